@@ -1,0 +1,101 @@
+/*
+ * C API of the embedded KORVA database server, for hosts.
+ *
+ * A connection (korva_db) is one server session on one database file: its current company,
+ * enabled role and session tables (korva.korva_session, korva.clausula_in) are its own.
+ * Statements are written in the Oracle dialect the server understands (see docs/server.md).
+ * The connection handle is what a host hands to the report module's DBSync.
+ *
+ * Every function returns KORVA_OK (0) or an error code; korva_errmsg() then holds the
+ * server's message ("ORA-nnnnn: ..."), valid until the next call on that connection.
+ * Nothing here throws; all text is UTF-8.
+ */
+#ifndef KORVA_DBI_H
+#define KORVA_DBI_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define KORVA_DBI_API __declspec(dllexport)
+#else
+#define KORVA_DBI_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct korva_db korva_db;
+typedef struct korva_stmt korva_stmt;
+
+enum korva_status {
+    KORVA_OK = 0,
+    KORVA_ROW = 100,  /* korva_step: a row is ready */
+    KORVA_DONE = 101, /* korva_step: no more rows */
+    KORVA_ERROR = 1,  /* the statement or call failed; see korva_errmsg */
+    KORVA_MISUSE = 2  /* a null handle, an unknown bind name or a column out of range */
+};
+
+/* Column and value types, as the platform's fields know them. */
+enum korva_type {
+    KORVA_NULL = 0,
+    KORVA_INTEGER = 1,
+    KORVA_NUMBER = 2,   /* double */
+    KORVA_TEXT = 3,
+    KORVA_DATETIME = 4, /* days since 1899-12-30, time of day as the fraction */
+    KORVA_BLOB = 5
+};
+
+/* Opens (creating nothing) an existing database file as the named user. */
+KORVA_DBI_API int korva_open(const char* path, const char* user, korva_db** out);
+/* Closes the connection and finalizes its open statements. A null db is ignored. */
+KORVA_DBI_API int korva_close(korva_db* db);
+KORVA_DBI_API const char* korva_errmsg(korva_db* db);
+/* The user name the connection was opened with. */
+KORVA_DBI_API const char* korva_user(korva_db* db);
+
+/* Prepares one Oracle-dialect statement or PL/SQL block. */
+KORVA_DBI_API int korva_prepare(korva_db* db, const char* sql, korva_stmt** out);
+/* Bind parameters by name (":name" or ":1"), matched without case; a name that occurs several
+ * times carries one value at every occurrence. An empty text binds NULL, as on Oracle. */
+KORVA_DBI_API int korva_bind_count(korva_stmt* st);
+KORVA_DBI_API const char* korva_bind_name(korva_stmt* st, int index); /* 0-based, without ':' */
+KORVA_DBI_API int korva_bind_null(korva_stmt* st, const char* name);
+KORVA_DBI_API int korva_bind_int64(korva_stmt* st, const char* name, int64_t value);
+KORVA_DBI_API int korva_bind_double(korva_stmt* st, const char* name, double value);
+KORVA_DBI_API int korva_bind_text(korva_stmt* st, const char* name, const char* utf8, int bytes);
+KORVA_DBI_API int korva_bind_datetime(korva_stmt* st, const char* name, double days);
+KORVA_DBI_API int korva_bind_blob(korva_stmt* st, const char* name, const void* data, int bytes);
+
+/* Runs the statement: KORVA_ROW while rows come, KORVA_DONE at the end (at once for a
+ * statement without a result set), KORVA_ERROR on failure. */
+KORVA_DBI_API int korva_step(korva_stmt* st);
+/* Makes the statement ready to run again with its current binds. */
+KORVA_DBI_API int korva_reset(korva_stmt* st);
+KORVA_DBI_API int korva_finalize(korva_stmt* st);
+
+KORVA_DBI_API int korva_column_count(korva_stmt* st);
+/* Result column names: unquoted aliases and names come back in upper case, quoted ones as written. */
+KORVA_DBI_API const char* korva_column_name(korva_stmt* st, int col);
+/* Declared type of a column (KORVA_DATETIME for date columns and date expressions). */
+KORVA_DBI_API int korva_column_decltype(korva_stmt* st, int col);
+/* Type of the value in the current row. */
+KORVA_DBI_API int korva_column_type(korva_stmt* st, int col);
+KORVA_DBI_API int64_t korva_column_int64(korva_stmt* st, int col);
+KORVA_DBI_API double korva_column_double(korva_stmt* st, int col);
+KORVA_DBI_API const char* korva_column_text(korva_stmt* st, int col);
+KORVA_DBI_API const void* korva_column_blob(korva_stmt* st, int col);
+KORVA_DBI_API int korva_column_bytes(korva_stmt* st, int col);
+
+/* Rows changed by the last DML statement of this connection. */
+KORVA_DBI_API int korva_changes(korva_db* db);
+
+/* Creates a new database file with the schemas and, by mode, no data (0), the demo data (1)
+ * or a synthetic data set of the given scale (2). Fails if the file exists. */
+KORVA_DBI_API int korva_create_database(const char* path, int mode, int scale, char* err, int errBytes);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

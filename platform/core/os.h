@@ -1,0 +1,19 @@
+// What differs between operating systems, kept in one place so that a Windows build is a port.
+#pragma once
+
+#include <QString>
+
+namespace korva::os {
+
+// Folder of the process's main program (the host), not of the library that asks.
+QString executableDir();
+// The user's documents folder.
+QString documentsDir();
+// Loads a shared library; returns null and fills error on failure.
+void* loadLibrary(const QString& path, QString* error);
+void* librarySymbol(void* library, const char* name);
+void unloadLibrary(void* library);
+// Opens a file with the program the desktop associates with it; false when none could start.
+bool openWithAssociatedProgram(const QString& path);
+
+} // namespace korva::os

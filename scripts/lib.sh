@@ -1,0 +1,50 @@
+# Shared steps of ./run. Sourced, not executed.
+
+KORVA_PACKAGES=(build-essential cmake ninja-build ccache pkg-config clang
+  qt6-base-dev qt6-l10n-tools libgl-dev libsqlite3-dev libxlsxwriter-dev
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils)
+
+korva_setup() {
+  local missing=()
+  for p in "${KORVA_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq "${missing[@]}"
+  fi
+}
+
+korva_build_dir() {
+  if [[ "${KORVA_SANITIZE:-0}" == 1 ]]; then echo build-asan; else echo build; fi
+}
+
+korva_build() {
+  local dir; dir=$(korva_build_dir)
+  local san=OFF
+  [[ "${KORVA_SANITIZE:-0}" == 1 ]] && san=ON
+  cmake -S . -B "$dir" -G Ninja -DKORVA_SANITIZE=$san >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}
+
+korva_demo() {
+  local db=build/demo.db
+  rm -f "$db" "$db-wal" "$db-shm"
+  build/bin/korva-host init-db "$db" --demo
+  build/bin/korva-host sql "$db" <<'SQL'
+select codigo_empresa, razao_social from korva_fis.empresa order by codigo_empresa;
+select codigo_almoxarifado, nome, codigo_empresa, ativo from korva_mat.almoxarifado order by 1;
+SQL
+}
+
+korva_test() {
+  local dir; dir=$(korva_build_dir)
+  export QT_QPA_PLATFORM=offscreen
+  if [[ "${KORVA_SANITIZE:-0}" == 1 ]]; then
+    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  fi
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" ${KORVA_CTEST_ARGS:-}
+}
