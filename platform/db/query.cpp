@@ -1,0 +1,318 @@
+// The query object: runs its statement through the C API and holds the result rows.
+#include "query.h"
+
+#include "database.h"
+#include "databaseerror.h"
+#include "databaseregistry.h"
+
+#include <korva/dbi.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace korva::db {
+
+namespace {
+
+struct StatementCloser
+{
+    void operator()(korva_stmt* st) const { korva_finalize(st); }
+};
+using Statement = std::unique_ptr<korva_stmt, StatementCloser>;
+
+FieldType fromApiType(int type)
+{
+    switch (type) {
+    case KORVA_INTEGER: return FieldType::Integer;
+    case KORVA_NUMBER: return FieldType::Number;
+    case KORVA_TEXT: return FieldType::Text;
+    case KORVA_DATETIME: return FieldType::DateTime;
+    case KORVA_BLOB: return FieldType::Blob;
+    default: return FieldType::Null;
+    }
+}
+
+QVariant readValue(korva_stmt* st, int col)
+{
+    switch (korva_column_type(st, col)) {
+    case KORVA_INTEGER: return QVariant::fromValue<qint64>(korva_column_int64(st, col));
+    case KORVA_NUMBER:
+    case KORVA_DATETIME: return korva_column_double(st, col);
+    case KORVA_TEXT:
+        return QString::fromUtf8(korva_column_text(st, col), korva_column_bytes(st, col));
+    case KORVA_BLOB:
+        return QByteArray(static_cast<const char*>(korva_column_blob(st, col)),
+                          korva_column_bytes(st, col));
+    default: return QVariant();
+    }
+}
+
+void check(korva_db* db, int rc)
+{
+    if (rc != KORVA_OK)
+        throw DatabaseError(QString::fromUtf8(korva_errmsg(db)));
+}
+
+void bind(korva_db* db, korva_stmt* st, const char* name, const Param& param)
+{
+    const QVariant v = param.value();
+    switch (param.dataType()) {
+    case FieldType::Null: check(db, korva_bind_null(st, name)); break;
+    case FieldType::Integer: check(db, korva_bind_int64(st, name, v.toLongLong())); break;
+    case FieldType::Number: check(db, korva_bind_double(st, name, v.toDouble())); break;
+    case FieldType::DateTime: check(db, korva_bind_datetime(st, name, v.toDouble())); break;
+    case FieldType::Text: {
+        const QByteArray text = v.toString().toUtf8();
+        check(db, korva_bind_text(st, name, text.constData(), static_cast<int>(text.size())));
+        break;
+    }
+    case FieldType::Blob: {
+        const QByteArray data = v.toByteArray();
+        check(db, korva_bind_blob(st, name, data.constData(), static_cast<int>(data.size())));
+        break;
+    }
+    }
+}
+
+} // namespace
+
+Query::Query(const QString& databaseName, QObject* parent, DatabaseRegistry* registry)
+    : QObject(parent)
+    , m_databaseName(databaseName)
+    , m_registry(registry ? registry : &DatabaseRegistry::global())
+{
+}
+
+Query::~Query() { close(); }
+
+void Query::setDatabaseName(const QString& alias)
+{
+    close();
+    m_databaseName = alias;
+}
+
+void Query::setSql(const QStringList& lines)
+{
+    close();
+    m_sql = lines;
+}
+
+Param& Query::paramByName(const QString& name)
+{
+    for (Param& p : m_params)
+        if (p.name().compare(name, Qt::CaseInsensitive) == 0)
+            return p;
+    return m_params.emplace_back(name);
+}
+
+Database* Query::resolveDatabase() const
+{
+    Database* db = m_registry->find(m_databaseName);
+    if (!db)
+        throw DatabaseError(QStringLiteral("Database alias \"%1\" is not defined").arg(m_databaseName));
+    return db;
+}
+
+void Query::open()
+{
+    if (m_active)
+        return;
+    run(true);
+    m_active = true;
+    m_database->attach(this);
+    moveTo(m_rows.empty() ? -1 : 0);
+    emit opened();
+    if (m_afterOpen)
+        m_afterOpen(*this);
+}
+
+void Query::execSql() { run(false); }
+
+void Query::run(bool readRows)
+{
+    Database* database = resolveDatabase();
+    korva_db* db = database->connection();
+
+    const QByteArray text = sqlText().toUtf8();
+    korva_stmt* raw = nullptr;
+    const int rc = korva_prepare(db, text.constData(), &raw);
+    Statement st(raw);
+    check(db, rc);
+
+    for (int i = 0, n = korva_bind_count(st.get()); i < n; ++i) {
+        const char* name = korva_bind_name(st.get(), i);
+        const QString qname = QString::fromUtf8(name);
+        const auto it = std::find_if(m_params.begin(), m_params.end(), [&](const Param& p) {
+            return p.name().compare(qname, Qt::CaseInsensitive) == 0;
+        });
+        if (it == m_params.end())
+            throw DatabaseError(QStringLiteral("No value for parameter \"%1\"").arg(qname));
+        bind(db, st.get(), name, *it);
+    }
+
+    const int columnCount = korva_column_count(st.get());
+    if (readRows && columnCount == 0)
+        throw DatabaseError(QStringLiteral("The statement returns no rows to open"));
+
+    std::vector<Column> columns;
+    std::vector<std::vector<QVariant>> rows;
+    if (readRows) {
+        for (int c = 0; c < columnCount; ++c)
+            columns.push_back({QString::fromUtf8(korva_column_name(st.get(), c)),
+                               fromApiType(korva_column_decltype(st.get(), c))});
+    }
+    for (;;) {
+        const int step = korva_step(st.get());
+        if (step == KORVA_DONE)
+            break;
+        if (step != KORVA_ROW)
+            throw DatabaseError(QString::fromUtf8(korva_errmsg(db)));
+        if (!readRows)
+            continue;
+        std::vector<QVariant>& row = rows.emplace_back();
+        row.reserve(columnCount);
+        for (int c = 0; c < columnCount; ++c) {
+            row.push_back(readValue(st.get(), c));
+            // A computed column has no declared type: the first value decides.
+            if (columns[c].type == FieldType::Null && !row.back().isNull())
+                columns[c].type = fromApiType(korva_column_type(st.get(), c));
+        }
+    }
+    m_database = database;
+    m_columns = std::move(columns);
+    m_rows = std::move(rows);
+}
+
+void Query::close()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    if (m_database)
+        m_database->detach(this);
+    m_database = nullptr;
+    m_columns.clear();
+    m_rows.clear();
+    m_current = -1;
+    m_eof = m_bof = true;
+    emit closed();
+}
+
+void Query::moveTo(int row)
+{
+    m_current = row;
+    emit currentRowChanged(row);
+}
+
+void Query::first()
+{
+    m_bof = true;
+    m_eof = m_rows.empty();
+    moveTo(m_rows.empty() ? -1 : 0);
+}
+
+void Query::next()
+{
+    m_bof = false;
+    if (m_current + 1 < recordCount())
+        moveTo(m_current + 1);
+    else
+        m_eof = true;
+}
+
+void Query::prior()
+{
+    m_eof = false;
+    if (m_current > 0)
+        moveTo(m_current - 1);
+    else
+        m_bof = true;
+}
+
+void Query::last()
+{
+    m_eof = true;
+    m_bof = m_rows.empty();
+    moveTo(recordCount() - 1);
+}
+
+void Query::setRecNo(int row)
+{
+    if (row < 0 || row >= recordCount())
+        throw DatabaseError(QStringLiteral("Record %1 is out of range").arg(row));
+    m_eof = m_bof = false;
+    moveTo(row);
+}
+
+QStringList Query::fieldNames() const
+{
+    QStringList names;
+    for (const Column& c : m_columns)
+        names << c.name;
+    return names;
+}
+
+int Query::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < fieldCount(); ++i)
+        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void Query::checkField(int index) const
+{
+    if (!m_active)
+        throw DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (index < 0 || index >= fieldCount())
+        throw DatabaseError(QStringLiteral("Field index %1 out of range").arg(index));
+}
+
+Field Query::field(int index)
+{
+    checkField(index);
+    return Field(this, index);
+}
+
+Field Query::fieldByName(const QString& name)
+{
+    if (!m_active)
+        throw DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw DatabaseError(QStringLiteral("Field \"%1\" not found").arg(name));
+    return Field(this, index);
+}
+
+QVariant Query::value(int row, int column) const
+{
+    checkField(column);
+    if (row < 0 || row >= recordCount())
+        return QVariant();
+    return m_rows[row][column];
+}
+
+FieldType Query::fieldType(int column) const
+{
+    checkField(column);
+    return m_columns[column].type;
+}
+
+QString Query::fieldName(int column) const
+{
+    checkField(column);
+    return m_columns[column].name;
+}
+
+void Query::setValue(int row, int column, const QVariant& value)
+{
+    checkField(column);
+    if (!m_cachedUpdates)
+        throw DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (row < 0 || row >= recordCount())
+        throw DatabaseError(QStringLiteral("Record %1 is out of range").arg(row));
+    m_rows[row][column] = value;
+    emit valueChanged(row, column);
+}
+
+} // namespace korva::db

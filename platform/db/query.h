@@ -1,0 +1,119 @@
+// A query object: a statement kept as a list of lines, named parameters, and the rows of its
+// result held in memory once opened.
+//
+// The query looks its database component up by alias when it runs, connects it if needed
+// (which may run the component's after-connect handler), and reads the whole result at open, so
+// no server statement stays open between calls. With cached updates on, the rows are a local
+// editable copy: field values can change (mark columns) and are never written back.
+#pragma once
+
+#include "field.h"
+#include "fieldtype.h"
+#include "param.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+namespace korva::db {
+
+class Database;
+class DatabaseRegistry;
+
+class Query : public QObject
+{
+    Q_OBJECT
+public:
+    using AfterOpenHandler = std::function<void(Query& query)>;
+
+    explicit Query(const QString& databaseName = {}, QObject* parent = nullptr,
+                   DatabaseRegistry* registry = nullptr);
+    ~Query() override;
+
+    QString databaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString& alias);
+
+    // The statement, one entry per line; sent joined by line breaks. Edits take effect at the
+    // next open or execution.
+    QStringList& sql() { return m_sql; }
+    const QStringList& sql() const { return m_sql; }
+    void setSql(const QStringList& lines);
+    QString sqlText() const { return m_sql.join(u'\n'); }
+
+    // The parameter of that name (matched without case), created when new. Values stay with their
+    // names when the statement changes.
+    Param& paramByName(const QString& name);
+    void clearParams() { m_params.clear(); }
+
+    void open();    // runs the statement and reads its rows; refuses a statement without a result
+    void execSql(); // runs a statement, any rows it yields are dropped
+    void close();
+    bool isActive() const { return m_active; }
+
+    void setAfterOpen(AfterOpenHandler handler) { m_afterOpen = std::move(handler); }
+
+    // Row navigation over the held result.
+    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    int recNo() const { return m_current; } // 0-based; -1 on an empty result
+    void setRecNo(int row);
+
+    int fieldCount() const { return static_cast<int>(m_columns.size()); }
+    QStringList fieldNames() const;
+    int fieldIndex(const QString& name) const; // without case; -1 when absent
+    Field field(int index);
+    Field fieldByName(const QString& name); // raises when absent
+
+    // Direct access for grids.
+    QVariant value(int row, int column) const;
+    FieldType fieldType(int column) const;
+    QString fieldName(int column) const;
+
+    bool cachedUpdates() const { return m_cachedUpdates; }
+    void setCachedUpdates(bool on) { m_cachedUpdates = on; }
+    void setValue(int row, int column, const QVariant& value);
+
+signals:
+    void opened();
+    void closed();
+    void currentRowChanged(int row);
+    void valueChanged(int row, int column);
+
+private:
+    struct Column
+    {
+        QString name;
+        FieldType type;
+    };
+
+    Database* resolveDatabase() const;
+    void run(bool readRows);
+    void checkField(int index) const;
+    void moveTo(int row);
+
+    QString m_databaseName;
+    DatabaseRegistry* m_registry;
+    QStringList m_sql;
+    std::vector<Param> m_params;
+    AfterOpenHandler m_afterOpen;
+    bool m_cachedUpdates = false;
+
+    bool m_active = false;
+    Database* m_database = nullptr;
+    std::vector<Column> m_columns;
+    std::vector<std::vector<QVariant>> m_rows;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+};
+
+} // namespace korva::db
