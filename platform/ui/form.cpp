@@ -1,0 +1,94 @@
+// The platform form: hooks by name, key preview, focus helpers.
+#include "ui/form.h"
+
+#include "ui/guard.h"
+#include "ui/keypreview.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QShowEvent>
+
+namespace korva::ui {
+
+Form::Form(QWidget* parent)
+    : QDialog(parent)
+{
+    installKeyPreview();
+}
+
+Form::~Form() = default;
+
+void Form::afterConstruction()
+{
+    if (m_created)
+        return;
+    m_created = true;
+    guarded([this] { FormCreate(this); });
+}
+
+void Form::runDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    guarded([this] { FormDestroy(this); });
+}
+
+void Form::previewKeyPress(QChar& key)
+{
+    QChar result = key;
+    guarded([&] { FormKeyPress(this, result); });
+    key = result;
+}
+
+bool Form::event(QEvent* event)
+{
+    if (event->type() == QEvent::DeferredDelete)
+        runDestroy();
+    return QDialog::event(event);
+}
+
+void Form::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    afterConstruction(); // a form made with plain `new` still gets its FormCreate first
+    guarded([this] { FormShow(this); });
+}
+
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+QWidget* Form::activeControl() const
+{
+    return focusWidget();
+}
+
+void Form::setActiveControl(QWidget* control)
+{
+    if (control) {
+        control->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+}
+
+void Form::selectNextControl()
+{
+    focusNextPrevChild(true);
+}
+
+void Form::processPendingMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace korva::ui

@@ -1,0 +1,37 @@
+// Showing and releasing windows, the hourglass cursor and the clipboard: the small pieces of the
+// application object that module windows use.
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QObject;
+class QWidget;
+
+namespace korva::ui {
+
+// Shows the window modally and returns its result (QDialog::Accepted / Rejected or the value
+// given to done()). Event handlers run inside the guard as usual while the window is up.
+int showModal(QDialog* window);
+
+// Shows the window without blocking and brings it to the front.
+void showNonModal(QWidget* window);
+
+// Deferred release: the object is destroyed once control is back in the event loop, so a window
+// may release itself from one of its own handlers. A Form runs its FormDestroy hook first.
+void release(QObject* object);
+
+// The hourglass for as long as it lives; nests.
+class WaitCursor
+{
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QString clipboardText();
+void setClipboardText(const QString& text);
+
+} // namespace korva::ui
