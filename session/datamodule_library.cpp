@@ -18,8 +18,9 @@ TDataModule_Library* DataModule_Library = nullptr;
 
 namespace {
 
-const QString kAlias = QStringLiteral("Data_Base");
-const QString kRole = QStringLiteral("KORVA_USER");
+// Functions, not namespace-scope QStrings: the load sequence may run before dynamic initialisers.
+QString alias() { return QStringLiteral("Data_Base"); }
+QString role() { return QStringLiteral("KORVA_USER"); }
 
 // The role password goes into the statement text (SET ROLE takes no bind). A plain identifier is
 // written as is; anything else is quoted, and a password that cannot be quoted is refused, so the
@@ -32,7 +33,7 @@ QString rolePasswordLiteral(const QString& password)
     for (const QChar c : password)
         if (c == u'"' || c.unicode() < 0x20)
             throw korva::db::DatabaseError(
-                QStringLiteral("A senha do papel %1 contém caracteres que não podem ser usados.").arg(kRole));
+                QStringLiteral("A senha do papel %1 contém caracteres que não podem ser usados.").arg(role()));
     return u'"' + password + u'"';
 }
 
@@ -43,7 +44,7 @@ TDataModule_Library::TDataModule_Library(QObject* parent,
                                          const QString& localizerDir)
     : QObject(parent)
     , siLangDispatcher_Main(new korva::i18n::LanguageDispatcher(this))
-    , Database1(new korva::db::Database(kAlias, this))
+    , Database1(new korva::db::Database(alias(), this))
     , cxLocalizer(std::make_unique<korva::i18n::Localizer>())
     , m_rolePassword(settings.rolePassword)
     , m_localizerDir(localizerDir.isEmpty() ? korva::os::executableDir() : localizerDir)
@@ -114,11 +115,11 @@ void TDataModule_Library::DataModuleCreate(QObject* Sender)
 
 void TDataModule_Library::Database1AfterConnect(korva::db::Database& Sender)
 {
-    korva::db::Query query(kAlias);
+    korva::db::Query query(alias());
     if (m_rolePassword.isEmpty())
         throw korva::db::DatabaseError(
-            QStringLiteral("A senha do papel %1 não está configurada (KORVA_ROLE_PASSWORD).").arg(kRole));
-    query.setSql({QStringLiteral("SET ROLE %1 IDENTIFIED BY ").arg(kRole) + rolePasswordLiteral(m_rolePassword)});
+            QStringLiteral("A senha do papel %1 não está configurada (KORVA_ROLE_PASSWORD).").arg(role()));
+    query.setSql({QStringLiteral("SET ROLE %1 IDENTIFIED BY ").arg(role()) + rolePasswordLiteral(m_rolePassword)});
     try {
         query.execSql();
     } catch (const korva::db::DatabaseError& e) {
@@ -136,7 +137,7 @@ void TDataModule_Library::Database1AfterConnect(korva::db::Database& Sender)
 
 void TDataModule_Library::SetEmpresa(double codigo_empresa)
 {
-    korva::db::Query query(kAlias);
+    korva::db::Query query(alias());
     query.setSql({QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;")});
     query.paramByName(QStringLiteral("empresa")).setAsFloat(codigo_empresa);
     query.execSql();

@@ -12,7 +12,8 @@
 
 namespace {
 
-const QString kAlias = QStringLiteral("Data_Base");
+// Functions, not namespace-scope QStrings: the load sequence may run before dynamic initialisers.
+QString alias() { return QStringLiteral("Data_Base"); }
 
 // Only a..z: the server's names keep their accented letters as written.
 QString upperAscii(QString text)
@@ -68,7 +69,7 @@ QString NomeEmpresa(double codigoEmpresa)
 {
     if (codigoEmpresa <= 0)
         return QStringLiteral("<Todas>");
-    korva::db::Query query(kAlias);
+    korva::db::Query query(alias());
     query.setSql({QStringLiteral("select RAZAO_SOCIAL NOME from KORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa")});
     query.paramByName(QStringLiteral("empresa")).setAsFloat(codigoEmpresa);
     query.open();
@@ -78,7 +79,7 @@ QString NomeEmpresa(double codigoEmpresa)
 std::unique_ptr<QImage> LogotipoEmpresa()
 {
     try {
-        korva::db::Query query(kAlias);
+        korva::db::Query query(alias());
         query.setSql({QStringLiteral("SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA"),
                       QStringLiteral(" WHERE CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA")});
         query.open();
@@ -96,7 +97,7 @@ std::unique_ptr<QImage> LogotipoEmpresa()
 
 QString UsuarioAtual()
 {
-    korva::db::Query query(kAlias);
+    korva::db::Query query(alias());
     query.setSql({QStringLiteral("select user \"USER\" from dual")});
     query.open();
     return query.fieldByName(QStringLiteral("USER")).asString();
@@ -104,7 +105,7 @@ QString UsuarioAtual()
 
 QVariant EmpresaAtual()
 {
-    korva::db::Query query(kAlias);
+    korva::db::Query query(alias());
     query.setSql({QStringLiteral("select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual")});
     query.open();
     return QVariant(static_cast<int>(query.fieldByName(QStringLiteral("EMPRESA")).asInteger()));
@@ -112,7 +113,7 @@ QVariant EmpresaAtual()
 
 korva::DateTime DataServidor()
 {
-    korva::db::Query query(kAlias);
+    korva::db::Query query(alias());
     query.setSql({QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")});
     query.open();
     const korva::DateTime now = query.fieldByName(QStringLiteral("Data")).asDateTime();
@@ -122,7 +123,7 @@ korva::DateTime DataServidor()
 
 void LimpaClausulaIn(int chave)
 {
-    korva::db::Query query(kAlias);
+    korva::db::Query query(alias());
     query.setSql({QStringLiteral("DELETE KORVA.CLAUSULA_IN WHERE CHAVE = :Chave")});
     query.paramByName(QStringLiteral("Chave")).setAsInteger(chave);
     query.execSql();
@@ -131,7 +132,7 @@ void LimpaClausulaIn(int chave)
 void InsereClausulaIn(int chave, const QVariant& valor)
 {
     const StagedValue staged = stagedValue(valor);
-    korva::db::Query query(kAlias);
+    korva::db::Query query(alias());
     query.setSql({QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN ( CHAVE , "), staged.column,
                   QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
     query.paramByName(QStringLiteral("CHAVE")).setAsInteger(chave);

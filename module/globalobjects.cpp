@@ -1,0 +1,55 @@
+// The table of module-global objects and the load and release sequences over it.
+//
+// The search dialogs (F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
+// F_PesquisaGlobal5Report) and the error dialog (F_Erro) take their places before the data module
+// when their folders provide them; creating any of them touches no database.
+#include "globalobjects.h"
+
+#include "unitsloader.h"
+
+#include "datamodule_library.h"
+
+#include <QObject>
+
+namespace korva::module {
+
+namespace {
+
+struct GlobalObject
+{
+    void (*create)();
+    void (*destroy)();
+};
+
+template <class T>
+void destroyGlobal(T*& reference)
+{
+    T* object = reference;
+    reference = nullptr;
+    delete object;
+}
+
+const GlobalObject kGlobalObjects[] = {
+    // 6: the data module, last; its creation loads the localizer file.
+    {[] { DataModule_Library = new TDataModule_Library(); },
+     [] { destroyGlobal(DataModule_Library); }},
+};
+
+} // namespace
+
+void CriaObjetosGlobais()
+{
+    initializeUnits();
+    for (const GlobalObject& object : kGlobalObjects)
+        object.create();
+    // The short date format "dd/mm/yyyy" is the platform's fixed one (core/datetime.h).
+}
+
+void LiberaObjetosGlobais()
+{
+    for (const GlobalObject& object : kGlobalObjects)
+        object.destroy();
+    finalizeUnits();
+}
+
+} // namespace korva::module

@@ -1,0 +1,59 @@
+// DBSync and LibExit, in the order the host relies on.
+#include "lifecycle.h"
+
+#include "globalobjects.h"
+#include "sessionparameters.h"
+
+#include "datamodule_library.h"
+#include "db/database.h"
+#include "db/databaseerror.h"
+#include "db/params.h"
+#include "i18n/languagedispatcher.h"
+#include "ui/application.h"
+
+#include <stdexcept>
+
+namespace korva::module {
+
+namespace {
+
+int languageNumber(const QStringList& params)
+{
+    bool ok = false;
+    const int number = db::params::value(params, QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
+    return ok ? number : 1;
+}
+
+} // namespace
+
+void sincronizaBanco(korva_db* handle)
+{
+    if (!DataModule_Library)
+        throw std::runtime_error("DBSync: o módulo já foi liberado (LibExit).");
+    if (!ui::ensureApplication())
+        throw std::runtime_error("DBSync: o programa hospedeiro usa uma aplicação Qt sem janelas; "
+                                 "o módulo precisa de uma QApplication.");
+    // The handler of unhandled exceptions (the error dialog's Translate) is installed here once the
+    // error dialog is part of the module.
+
+    db::Database* database = DataModule_Library->Database1;
+    database->close();
+    database->adoptHandle(handle);
+    const QString parametros = LeParametrosSessao();
+    // The parameter list may only change while the component is not connected.
+    database->close();
+    database->setParams(db::params::splitLines(parametros));
+    database->adoptHandle(handle);
+
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(languageNumber(database->params()));
+}
+
+void liberaModulo() { LiberaObjetosGlobais(); }
+
+void descarregaModulo()
+{
+    LiberaObjetosGlobais();
+    ui::releaseOwnedApplication();
+}
+
+} // namespace korva::module
