@@ -17,6 +17,7 @@
 // text for an entry (a short list, or a null string) falls back to the entry's first text.
 #pragma once
 
+#include "i18n/languagedispatcher.h"
 #include "ui/messages.h"
 
 #include <QHash>
@@ -27,7 +28,6 @@
 
 namespace korva::i18n {
 
-class LanguageDispatcher;
 
 class TranslationComponent : public QObject
 {

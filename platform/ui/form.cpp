@@ -4,11 +4,23 @@
 #include "ui/guard.h"
 #include "ui/keypreview.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QShowEvent>
 
 namespace korva::ui {
+
+void bindTriggered(QAction* action, NotifyEvent handler)
+{
+    QObject::connect(action, &QAction::triggered, action, [action, handler = std::move(handler)] {
+        guarded([&] {
+            if (handler)
+                handler(action);
+        });
+    });
+}
 
 Form::Form(QWidget* parent)
     : QDialog(parent)
@@ -53,6 +65,11 @@ void Form::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    if (m_centered && !m_shownOnce) {
+        if (QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    m_shownOnce = true;
     afterConstruction(); // a form made with plain `new` still gets its FormCreate first
     guarded([this] { FormShow(this); });
 }

@@ -28,6 +28,8 @@
 #include <QChar>
 #include <QDialog>
 
+class QAction;
+
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -36,6 +38,14 @@ namespace korva::ui {
 
 // An event handler taking its sender, as components call them.
 using NotifyEvent = std::function<void(QObject* Sender)>;
+// A key-down handler: Key is a Qt::Key code the handler may set to 0 to swallow the key.
+using KeyEvent = std::function<void(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)>;
+// A character-key handler: Key may be changed, or set to 0 (a null QChar) to swallow it.
+using KeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
+
+// Binds a menu item or shortcut action: its trigger runs handler with the action as Sender,
+// inside the guard.
+void bindTriggered(QAction* action, NotifyEvent handler);
 
 class Form : public QDialog
 {
@@ -72,6 +82,9 @@ public:
         return [self, method](QObject* sender) { (self->*method)(sender); };
     }
 
+    // Centred on the screen when first shown.
+    void setCenteredOnScreen(bool on) { m_centered = on; }
+
     bool keyPreview() const { return m_keyPreview; }
     void setKeyPreview(bool on) { m_keyPreview = on; }
 
@@ -100,6 +113,8 @@ private:
     void previewKeyPress(QChar& key);
 
     bool m_keyPreview = false;
+    bool m_centered = false;
+    bool m_shownOnce = false;
     bool m_created = false;
     bool m_destroyed = false;
 };

@@ -1,0 +1,59 @@
+// TF_Global_Form5: the toolbar strip, the spacer before the first button, the form's settings.
+#include "forms/tf_global_form5.h"
+
+#include "forms/toolbarstrip.h"
+#include "ui/speedbutton.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QVBoxLayout>
+
+namespace korva::forms {
+
+TF_Global_Form5::TF_Global_Form5(QWidget* parent)
+    : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("F_Global_Form5"));
+    setWindowTitle(QStringLiteral("<Inserir um Título>"));
+    // Single border: a fixed client area of 398 x 210.
+    setFixedSize(398, 210);
+    setCenteredOnScreen(true);
+    // "MS Sans Serif" height -11 in clWhite: the toolkit's sans at 11 pixels.
+    QFont formFont = font();
+    formFont.setPixelSize(11);
+    setFont(formFont);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+
+    const ToolBarStrip strip = buildToolBarStrip(this);
+    Panel_ToolBar = strip.Panel_ToolBar;
+    Panel_TopToolBar = strip.Panel_TopToolBar;
+    ToolBar1 = strip.ToolBar1;
+    Bevel_Panel = strip.Bevel_Panel;
+    m_buttonRow = strip.buttons;
+
+    Panel_Separator_1 = new QWidget(ToolBar1);
+    Panel_Separator_1->setObjectName(QStringLiteral("Panel_Separator_1"));
+    Panel_Separator_1->setFixedSize(1, ui::SpeedButton::kHeight);
+    m_buttonRow->addWidget(Panel_Separator_1);
+
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("body"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel_ToolBar);
+    layout->addWidget(m_body, 1);
+}
+
+ui::SpeedButton* TF_Global_Form5::addToolButton(const QString& name, const QString& caption,
+                                                const QString& hint, ui::Glyph glyph)
+{
+    ToolBarStrip strip;
+    strip.ToolBar1 = ToolBar1;
+    strip.buttons = m_buttonRow;
+    return forms::addToolButton(strip, name, caption, hint, glyph);
+}
+
+} // namespace korva::forms
