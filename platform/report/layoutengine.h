@@ -1,0 +1,94 @@
+// Lays a template out over the rows of its pipeline, page by page, into a display list:
+// page header and footer on every page, group headers and footers on breaks, keep-together,
+// growing detail lines, running sums and the summary. No widgets and no devices here.
+#pragma once
+
+#include "displayformat.h"
+#include "displaylist.h"
+#include "fonts.h"
+#include "reporttemplate.h"
+#include "rowcursor.h"
+
+#include <QDateTime>
+
+#include <unordered_map>
+#include <vector>
+
+namespace korva::report {
+
+struct LayoutSettings
+{
+    NumberLocale locale = NumberLocale::system();
+    QDateTime printDateTime; // the "print date-time" system variable; now when invalid
+};
+
+class LayoutEngine
+{
+public:
+    LayoutEngine(ReportTemplate& report, RowSource* rows, LayoutSettings settings, DisplayList& out);
+
+    // Lays out until one more page is finished or the report ends; false once it has ended.
+    bool step();
+    void run()
+    {
+        while (step()) {
+        }
+    }
+    bool done() const { return m_phase == Phase::Done; }
+    int rowsRead() const { return m_rowsRead; }
+
+private:
+    enum class Phase { Start, Rows, Done };
+    struct RunningSum
+    {
+        const ReportItem* item;
+        int field;
+        int resetGroup;
+        double total = 0.0;
+    };
+
+    void processRow(const Row& row);
+    void finish();
+    void startPage();
+    void finishPage();
+    void ensureSpace(double heightMm);
+    void openGroups(int from, const Row& row);
+    void closeGroups(int from, const Row& previous);
+    void accumulate(const Row& row);
+    int breakLevel(const Row& previous, const Row& row) const;
+    double measureGroup(int group);
+    double bandHeight(Band& band, const Row* row);
+    static double fixedHeight(const Band& band) { return band.visible ? band.height : 0.0; }
+    // Runs the band's event, then prints it at the current position (flow bands) or at y.
+    void printBand(Band& band, const Row* row, bool flow);
+    void emitItem(const ReportItem& item, double top, const Row* row);
+    QString itemText(const ReportItem& item, const Row* row);
+    int fieldOf(const ReportItem& item);
+    uint16_t textStyle(const ReportItem& item);
+    uint16_t shapeStyle(const ReportItem& item);
+    double left() const { return m_report.page.margins.left(); }
+
+    ReportTemplate& m_report;
+    RowCursor m_rows;
+    LayoutSettings m_settings;
+    DisplayList& m_out;
+    TextMeasurer m_measure;
+
+    Phase m_phase = Phase::Start;
+    std::vector<int> m_breakFields;
+    std::vector<int> m_outlineFields;
+    std::vector<RunningSum> m_sums;
+    std::unordered_map<const ReportItem*, std::pair<QString, int>> m_fieldCache;
+    std::unordered_map<const ReportItem*, QString> m_lastPrinted;
+    Row m_previous;
+    bool m_hasPrevious = false;
+    int m_rowsRead = 0;
+
+    int m_page = 0;        // pages started
+    double m_y = 0.0;      // millimetres from the page top
+    double m_contentTop = 0.0;
+    double m_bottom = 0.0; // where the page footer starts
+    bool m_pageEmpty = true;
+};
+
+} // namespace korva::report

@@ -1,0 +1,162 @@
+// Report generation and dispatch to devices. On the event loop a slice lays out pages for about
+// 30 ms and then yields, so painting and input go on while a long report is laid out.
+#include "report.h"
+
+#include "pdfdevice.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace korva::report {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kSliceMs = 30;
+
+QString messageOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return u"Erro desconhecido ao gerar o relatório."_s;
+    }
+}
+} // namespace
+
+Report::Report(ReportTemplate layout, QObject* parent) : QObject(parent), m_layout(std::move(layout))
+{
+    m_timer = new QTimer(this);
+    m_timer->setInterval(0);
+    connect(m_timer, &QTimer::timeout, this, &Report::runSlice);
+}
+
+Report::~Report() = default;
+
+void Report::setDeviceType(const QString& device)
+{
+    const QString key = device.toLower();
+    if (key == u"printer")
+        m_deviceType = u"Printer"_s;
+    else if (key == u"pdffile")
+        m_deviceType = u"PDFFile"_s;
+    else
+        m_deviceType = u"Screen"_s;
+}
+
+void Report::startEngine()
+{
+    cancelGeneration();
+    m_generated = false;
+    m_error.clear();
+    if (beforePrint)
+        beforePrint(*this);
+    LayoutSettings settings;
+    settings.locale = m_locale;
+    settings.printDateTime = m_clock ? m_clock() : QDateTime::currentDateTime();
+    m_engine = std::make_unique<LayoutEngine>(m_layout, m_rows, settings, m_pages);
+    emit generationStarted();
+}
+
+void Report::generate()
+{
+    startEngine();
+    while (m_engine->step()) {
+    }
+    m_engine.reset();
+    m_generated = true;
+    emit pagesAdded(m_pages.pageCount());
+    emit generationFinished(m_pages.pageCount());
+}
+
+void Report::generateOnEventLoop()
+{
+    startEngine();
+    runSlice();
+}
+
+void Report::cancelGeneration()
+{
+    m_timer->stop();
+    m_engine.reset();
+}
+
+void Report::runSlice()
+{
+    if (!m_engine)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    bool more = true;
+    try {
+        // The first page goes out as soon as it is finished; later ones in slices.
+        do {
+            more = m_engine->step();
+        } while (more && m_pages.pageCount() > 1 && clock.elapsed() < kSliceMs);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        m_timer->stop();
+        m_engine.reset();
+        m_error = messageOf(error);
+        emit generationFailed(m_error);
+        if (errorHandler)
+            errorHandler(error);
+        return;
+    }
+    emit pagesAdded(m_pages.pageCount());
+    if (more) {
+        m_timer->start();
+        return;
+    }
+    m_timer->stop();
+    m_engine.reset();
+    m_generated = true;
+    emit generationFinished(m_pages.pageCount());
+}
+
+bool Report::print()
+{
+    if (m_deviceType == u"Printer") {
+        generate();
+        return printToPrinter();
+    }
+    if (m_deviceType == u"PDFFile") {
+        generate();
+        return writePdf(m_fileName);
+    }
+    generateOnEventLoop();
+    return true;
+}
+
+bool Report::printToPrinter()
+{
+    if (m_engine) {
+        while (m_engine->step()) {
+        }
+        m_engine.reset();
+        m_timer->stop();
+        m_generated = true;
+        emit pagesAdded(m_pages.pageCount());
+        emit generationFinished(m_pages.pageCount());
+    }
+    PrinterDevice printer(m_printDialog);
+    const bool printed = printer.print(m_pages);
+    m_error = printer.errorString();
+    return printed;
+}
+
+bool Report::writePdf(const QString& fileName)
+{
+    if (fileName.isEmpty()) {
+        m_error = u"Informe o nome do arquivo PDF."_s;
+        return false;
+    }
+    PdfDevice device(fileName);
+    const bool written = device.write(m_pages, {m_layout.title, m_layout.author});
+    m_error = device.errorString();
+    return written;
+}
+
+} // namespace korva::report

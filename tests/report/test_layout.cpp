@@ -1,0 +1,131 @@
+// Layout cases checked on the display list directly: the edges of paging, events, generation
+// on the event loop and text search.
+#include "fixtures.h"
+
+#include "report/report.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace korva::report;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::vector<TextHit> hits(const Report& report, const QString& text)
+{
+    std::vector<TextHit> exact;
+    for (const TextHit& hit : report.pages().find(text, Qt::CaseSensitive))
+        exact.push_back(hit);
+    return exact;
+}
+
+TEST(ReportLayout, EmptyPipelinePrintsOnePageWithSummaryAndFooter)
+{
+    auto rows = fixture::ledgerRows({});
+    Report report(fixture::ledgerTemplate());
+    report.setPipeline(rows.get());
+    report.setLocale(NumberLocale::brazilian());
+    report.generate();
+    ASSERT_EQ(report.pages().pageCount(), 1);
+    const QStringList texts = report.pages().pageTexts(0);
+    EXPECT_TRUE(texts.contains(u"Balanço Patrimonial"_s));
+    EXPECT_TRUE(texts.contains(u"RESULTADO DO BALANÇO"_s));
+    EXPECT_TRUE(texts.contains(u"0,00"_s));
+    EXPECT_FALSE(texts.contains(u"ATIVO"_s));
+
+    Report noPipeline(fixture::ledgerTemplate());
+    noPipeline.generate();
+    EXPECT_EQ(noPipeline.pages().pageCount(), 1);
+}
+
+TEST(ReportLayout, GroupTallerThanAPageStaysWhereItStartsAndFlows)
+{
+    // One group of 150 lines cannot fit any page: it must not push an empty page ahead of it.
+    std::vector<fixture::LedgerLine> lines = {{1, u"ATIVO"_s, 1, u"PEQUENO"_s, u"Linha única"_s, 1.0}};
+    for (int i = 0; i < 150; ++i)
+        lines.push_back({1, u"ATIVO"_s, 2, u"GRANDE"_s, u"Item %1"_s.arg(i + 1), 1.0});
+    auto rows = fixture::ledgerRows(lines);
+    Report report(fixture::ledgerTemplate());
+    report.setPipeline(rows.get());
+    report.setLocale(NumberLocale::brazilian());
+    report.generate();
+    ASSERT_EQ(hits(report, u"GRANDE"_s).size(), 3u); // first line, then again atop each new page
+    EXPECT_EQ(hits(report, u"GRANDE"_s).front().page, 0);
+    EXPECT_EQ(report.pages().pageCount(), 3);
+    for (int page = 0; page < 3; ++page)
+        EXPECT_TRUE(report.pages().pageTexts(page).contains(u"Balanço Patrimonial"_s)) << page;
+    // The detail lines of a page never run into its footer.
+    const int footerTop = int((279.4 - 6.35 - 4.498) * 1000);
+    for (const TextHit& hit : report.pages().find(u"Item "_s))
+        EXPECT_LE(hit.box.bottom(), footerTop);
+}
+
+TEST(ReportLayout, EventsChangeItemsBeforeTheyPrint)
+{
+    auto rows = fixture::ledgerRows(fixture::manyLines(120, 10));
+    Report report(fixture::ledgerTemplate());
+    report.setPipeline(rows.get());
+    int reportEvents = 0;
+    report.beforePrint = [&](Report& r) {
+        ++reportEvents;
+        r.layout().findItem(u"lbCompany"_s)->text = u"EMPRESA %1"_s.arg(reportEvents);
+    };
+    report.generate();
+    report.generate();
+    EXPECT_EQ(reportEvents, 2);
+    const int pages = report.pages().pageCount();
+    ASSERT_GT(pages, 1);
+    EXPECT_EQ(hits(report, u"EMPRESA 2"_s).size(), size_t(pages));
+    EXPECT_TRUE(hits(report, u"EMPRESA 1"_s).empty());
+}
+
+TEST(ReportLayout, EventLoopGenerationShowsTheFirstPageBeforeTheRest)
+{
+    auto rows = fixture::ledgerRows(fixture::manyLines(2000, 10));
+    Report report(fixture::ledgerTemplate());
+    report.setPipeline(rows.get());
+    std::vector<int> added;
+    bool finishedAtFirst = false;
+    QObject::connect(&report, &Report::pagesAdded, [&](int count) {
+        if (added.empty())
+            finishedAtFirst = report.isGenerated();
+        added.push_back(count);
+    });
+    QSignalSpy finished(&report, &Report::generationFinished);
+    report.generateOnEventLoop();
+    ASSERT_FALSE(added.empty());
+    EXPECT_EQ(added.front(), 1);
+    EXPECT_FALSE(finishedAtFirst);
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_GT(report.pages().pageCount(), 20);
+    EXPECT_EQ(finished.front().front().toInt(), report.pages().pageCount());
+}
+
+TEST(ReportLayout, AnErrorDuringEventLoopGenerationIsReportedNotThrown)
+{
+    auto rows = fixture::ledgerRows(fixture::manyLines(400, 10));
+    ReportTemplate layout = fixture::ledgerTemplate();
+    int lines = 0;
+    layout.detail.beforePrint = [&](PrintContext&) {
+        if (++lines == 300)
+            throw std::runtime_error("falha no evento");
+    };
+    Report report(std::move(layout));
+    report.setPipeline(rows.get());
+    QSignalSpy failed(&report, &Report::generationFailed);
+    std::exception_ptr handled;
+    report.errorHandler = [&](std::exception_ptr error) { handled = error; };
+    report.generateOnEventLoop();
+    ASSERT_TRUE(failed.wait(10000));
+    EXPECT_EQ(failed.front().front().toString(), u"falha no evento"_s);
+    EXPECT_TRUE(handled);
+    EXPECT_FALSE(report.isGenerating());
+    EXPECT_FALSE(report.isGenerated());
+}
+
+} // namespace
