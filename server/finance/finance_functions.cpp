@@ -1,0 +1,188 @@
+// The finance server functions the balance sheet calls, registered from one table. Each reads
+// with a statement prepared once per connection (Session::cached) and an index that turns its
+// lookup into a range read: open values of titles, account balances, stock and average cost,
+// return balances, index values, advance offsets and refunds. The rules are written down in
+// docs/server.md ("Finance").
+#include "finance_module.h"
+
+#include "../engine/session.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <optional>
+
+namespace korva::server::finance {
+namespace {
+
+// Sums of money in binary floating point drift in the last bits; the server's numbers are
+// decimal, so results are given back at the nearest 1e-8 (well below a cent, well above drift).
+double decimal(double v)
+{
+    return std::round(v * 1e8) / 1e8;
+}
+
+Value number(std::optional<double> v)
+{
+    return v ? Value(decimal(*v)) : Value();
+}
+
+// Binds the arguments in order (NULL stays NULL), steps once, reads column 0, resets.
+std::optional<double> lookup(Session& session, const char* sql, const Args& args,
+                             std::initializer_list<int> which)
+{
+    sqlite3_stmt* st = session.cached(sql);
+    int pos = 1;
+    for (int i : which)
+        sqlite3_bind_value(st, pos++, args.raw(i));
+    std::optional<double> out;
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+        out = sqlite3_column_double(st, 0);
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throwSqliteError(session.handle(), rc);
+    return out;
+}
+
+bool anyNull(const Args& args)
+{
+    for (int i = 0; i < args.count(); ++i)
+        if (args.isNull(i))
+            return true;
+    return false;
+}
+
+// Balance of the account before the given day: its opening balance plus the credits minus the
+// debits of every earlier day.
+Value saldoAnterior(Session& s, const Args& a)
+{
+    if (anyNull(a))
+        return {};
+    return number(lookup(s,
+                         "SELECT COALESCE(C.SALDO_INICIAL, 0) + COALESCE((SELECT SUM(COALESCE(S.VALOR_CREDITO, 0)"
+                         " - COALESCE(S.VALOR_DEBITO, 0)) FROM KORVA_FIN__SALDO_CONTA S"
+                         " WHERE S.SEQUENCIAL_CONTA_CORRENTE = ?1 AND S.DATA < ?2), 0)"
+                         " FROM KORVA_FIN__CONTA_CORRENTE C WHERE C.SEQUENCIAL_CONTA_CORRENTE = ?1",
+                         a, {0, 1}));
+}
+
+// Value of the title less what its receipts settled up to the date, both ends included.
+Value valorAbertoReceber(Session& s, const Args& a)
+{
+    if (anyNull(a))
+        return {};
+    return number(lookup(s,
+                         "SELECT T.VALOR - COALESCE((SELECT SUM(R.VALOR) FROM KORVA_FIN__RECEBIMENTO_TITULO R"
+                         " WHERE R.SEQUENCIAL_TITULO_RECEBER = ?1 AND R.DATA <= ?2), 0)"
+                         " FROM KORVA_FIN__TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = ?1",
+                         a, {0, 1}));
+}
+
+// Value of the title less its settling transactions up to the date.
+Value valorAbertoPagar(Session& s, const Args& a)
+{
+    if (anyNull(a))
+        return {};
+    return number(lookup(s,
+                         "SELECT T.VALOR - COALESCE((SELECT SUM(X.VALOR) FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR X"
+                         " WHERE X.SEQUENCIAL_TITULO_PAGAR = ?1 AND X.DATA <= ?2), 0)"
+                         " FROM KORVA_FIN__TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = ?1",
+                         a, {0, 1}));
+}
+
+// Quantity of the material in the warehouse at the end of the date: its movements summed.
+Value estoqueAtualAlmoxarifado(Session& s, const Args& a)
+{
+    if (anyNull(a))
+        return {};
+    return number(lookup(s,
+                         "SELECT COALESCE(SUM(QUANTIDADE), 0) FROM KORVA_MAT__MOVIMENTO_ESTOQUE"
+                         " WHERE CODIGO_MATERIAL = ?1 AND CODIGO_ALMOXARIFADO = ?2 AND DATA <= ?3",
+                         a, {0, 1, 2}));
+}
+
+// The company's latest average-cost record of the material on or before the date; none: NULL.
+Value custoMedio(Session& s, const Args& a)
+{
+    if (anyNull(a))
+        return {};
+    return number(lookup(s,
+                         "SELECT CUSTO_MEDIO FROM KORVA_MAT__CUSTO_MATERIAL"
+                         " WHERE CODIGO_MATERIAL = ?1 AND DATA <= ?2 AND CODIGO_EMPRESA = ?3"
+                         " ORDER BY DATA DESC LIMIT 1",
+                         a, {0, 1, 2}));
+}
+
+// Balance of a return report of kind 'D': its items' value less what was used of it. Other
+// kinds have no balance here (NULL).
+Value valorSaldoBoletim(Session& s, const Args& a)
+{
+    if (anyNull(a) || a.text(1) != "D")
+        return {};
+    return number(lookup(s,
+                         "SELECT (SELECT SUM(I.VALOR) FROM KORVA_VEN__BOLETIM_OCORRENCIA_DEV_ITEM I"
+                         " WHERE I.ID_BOLETIM_OCORRENCIA_DEV = ?1)"
+                         " - COALESCE((SELECT SUM(U.VALOR) FROM KORVA_VEN__BOLETIM_OCORRENCIA_DEV_USO U"
+                         " WHERE U.ID_BOLETIM_OCORRENCIA_DEV = ?1), 0)",
+                         a, {0}));
+}
+
+// The index's latest value on or before the date; the national currency is worth 1.
+Value valorIndice(Session& s, const Args& a)
+{
+    if (anyNull(a))
+        return {};
+    return number(lookup(s,
+                         "SELECT CASE WHEN EXISTS (SELECT 1 FROM KORVA__CONFIG_KORVA WHERE MOEDA_NACIONAL = ?1)"
+                         " THEN 1 ELSE (SELECT VALOR FROM KORVA_FIN__INDICE_VALOR WHERE CODIGO_INDICE = ?1"
+                         " AND DATA <= ?2 ORDER BY DATA DESC LIMIT 1) END",
+                         a, {0, 1}));
+}
+
+// What was paid with the advance title against other titles, by transactions dated up to the
+// date; NULL when nothing was.
+Value valorCompensacaoAdiantamento(Session& s, const Args& a)
+{
+    if (anyNull(a))
+        return {};
+    return number(lookup(s,
+                         "SELECT SUM(P.VALOR_PAGO) FROM KORVA_FIN__PAGAMENTO_TIT_COM_ADIANTAMENTO P"
+                         " JOIN KORVA_FIN__TRANSACAO_TITULO_PAGAR X"
+                         " ON X.ID_TRANSACAO_TITULO_PAGAR = P.ID_TRANSACAO_TITULO_PAGAR"
+                         " WHERE P.SEQUENCIAL_TITULO_ADIANTAMENTO = ?1 AND X.DATA <= ?2",
+                         a, {0, 1}));
+}
+
+// What the refund titles of a supplier advance received up to the date; 0 when nothing.
+Value valorRessarcimento(Session& s, const Args& a)
+{
+    if (anyNull(a))
+        return Value(0.0);
+    return number(lookup(s,
+                         "SELECT COALESCE(SUM(R.VALOR), 0) FROM KORVA_FIN__ADIANTAMENTO_RESARCIMENTO A"
+                         " JOIN KORVA_FIN__RECEBIMENTO_TITULO R ON R.SEQUENCIAL_TITULO_RECEBER = A.SEQUENCIAL_TITULO_RECEBER"
+                         " WHERE A.ID_ADIANTAMENTO_FORNECEDOR = ?1 AND R.DATA <= ?2",
+                         a, {0, 1}));
+}
+
+const FunctionDef kFunctions[] = {
+    {"KORVA_FIN.SALDO_ANTERIOR", 2, saldoAnterior},
+    {"KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", 2, valorAbertoReceber},
+    {"KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO", 2, valorAbertoPagar},
+    {"KORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO", 3, estoqueAtualAlmoxarifado},
+    {"KORVA_MAT.CUSTO_MEDIO", 3, custoMedio},
+    {"KORVA_VEN.PKG_BOLETIM_OCORRENCIA_DEV.VALOR_SALDO", 2, valorSaldoBoletim},
+    {"KORVA_FIN.VALOR_INDICE", 2, valorIndice},
+    {"KORVA_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO", 2, valorCompensacaoAdiantamento},
+    {"KORVA_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO", 2, valorRessarcimento},
+};
+
+} // namespace
+
+std::span<const FunctionDef> functions()
+{
+    return kFunctions;
+}
+
+} // namespace korva::server::finance

@@ -1,0 +1,18 @@
+// The finance module as the engine sees it: one SchemaModule bundling the pieces of this folder.
+#include "finance_module.h"
+
+namespace korva::server {
+
+const SchemaModule& financeModule()
+{
+    static const SchemaModule module{
+        "finance",
+        finance::createStatements(),
+        finance::functions(),
+        finance::seedDemo,
+        finance::seedScale,
+    };
+    return module;
+}
+
+} // namespace korva::server
