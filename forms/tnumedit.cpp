@@ -149,16 +149,17 @@ int TNumEdit::caret() const
 
 void TNumEdit::focusInEvent(QFocusEvent* event)
 {
-    // Re-activating the window gives the focus back to the same control: not an entry.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
+    // An entry is the focus arriving at a box that was not entered: also when its window first
+    // activates with the focus on it, but not when a window comes back to the front, nor when a
+    // failed range check puts the focus back.
+    if (m_entered) {
         QLineEdit::focusInEvent(event);
         return;
     }
-    const bool returning = m_returningFocus;
-    m_returningFocus = false;
+    m_entered = true;
     setText(fixedText(GetValue()));
     QLineEdit::focusInEvent(event);
-    if (!returning && OnEnter)
+    if (OnEnter)
         ui::guarded([this] { OnEnter(this); });
     selectAll();
     m_selectAllOnClick = event->reason() == Qt::MouseFocusReason;
@@ -176,13 +177,14 @@ void TNumEdit::mousePressEvent(QMouseEvent* event)
 void TNumEdit::focusOutEvent(QFocusEvent* event)
 {
     m_selectAllOnClick = false;
-    if (g_refocusing || event->reason() == Qt::ActiveWindowFocusReason
+    if (g_refocusing || !m_entered || event->reason() == Qt::ActiveWindowFocusReason
         || event->reason() == Qt::PopupFocusReason) {
         QLineEdit::focusOutEvent(event);
         return;
     }
     if (!CheckRange())
         return; // the focus is back here; no exit
+    m_entered = false;
     QLineEdit::focusOutEvent(event);
     update();
     if (OnExit)
@@ -200,12 +202,9 @@ bool TNumEdit::CheckRange()
         ui::guarded([this] { OnOutOfRange(this); });
     else
         ui::messageBeep();
-    selectAll();
-    m_returningFocus = true;
     g_refocusing = true;
     setFocus(Qt::OtherFocusReason);
     g_refocusing = false;
-    m_returningFocus = false;
     selectAll();
     return false;
 }

@@ -78,7 +78,7 @@ private:
     double m_minValue = 0;
     bool m_showSeparator = true;
     bool m_selectAllOnClick = false;
-    bool m_returningFocus = false;
+    bool m_entered = false;
 };
 
 } // namespace korva::forms
