@@ -1,0 +1,375 @@
+// The C boundary of the server (include/korva/dbi.h): handles, status codes and a last-error
+// text per connection. Nothing thrown inside crosses it.
+#include "korva/dbi.h"
+
+#include "../data/database_creator.h"
+#include "../dialect/translator.h"
+#include "../engine/oracle_format.h"
+#include "../engine/session.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using korva::server::Session;
+using korva::server::Statement;
+using korva::server::Value;
+
+struct korva_db
+{
+    std::unique_ptr<Session> session;
+    std::string error;
+    std::set<korva_stmt*> statements;
+};
+
+struct korva_stmt
+{
+    korva_db* db;
+    std::unique_ptr<Statement> statement;
+    std::vector<std::string> names;
+    std::vector<std::string> texts; // column_text of non-text values, per column
+};
+
+namespace {
+
+std::string plainNumber(double v)
+{
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        return std::to_string(static_cast<long long>(v));
+    char b[64];
+    std::snprintf(b, sizeof b, "%.15f", v);
+    std::string s = b;
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
+    // Keep 15 significant digits, as the value holds no more.
+    int significant = 0;
+    size_t cut = s.size();
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] >= '0' && s[i] <= '9' && (significant > 0 || s[i] != '0'))
+            if (++significant > 15 && s.find('.') < i) {
+                cut = i;
+                break;
+            }
+    }
+    if (cut < s.size()) {
+        std::snprintf(b, sizeof b, "%.*f", static_cast<int>(cut - s.find('.') - 1), v);
+        s = b;
+        while (!s.empty() && s.back() == '0')
+            s.pop_back();
+        if (!s.empty() && s.back() == '.')
+            s.pop_back();
+    }
+    return s;
+}
+
+std::string dateText(double days)
+{
+    return korva::server::formatDate(days, "YYYY-MM-DD HH24:MI:SS");
+}
+
+template<typename F>
+int guarded(korva_db* db, F&& f)
+{
+    try {
+        return f();
+    } catch (const std::exception& e) {
+        if (db)
+            db->error = e.what();
+        return KORVA_ERROR;
+    } catch (...) {
+        if (db)
+            db->error = "ORA-00600: internal error in the KORVA server";
+        return KORVA_ERROR;
+    }
+}
+
+int bindValue(korva_stmt* st, const char* name, const Value& v)
+{
+    if (!st || !name)
+        return KORVA_MISUSE;
+    return guarded(st->db, [&] {
+        if (!st->statement->bind(name, v)) {
+            st->db->error = korva::sql::Error::format(1036, std::string("illegal variable name/number :") + name);
+            return static_cast<int>(KORVA_MISUSE);
+        }
+        return static_cast<int>(KORVA_OK);
+    });
+}
+
+bool validColumn(korva_stmt* st, int col)
+{
+    return st && col >= 0 && col < st->statement->columnCount();
+}
+
+} // namespace
+
+extern "C" {
+
+int korva_open(const char* path, const char* user, korva_db** out)
+{
+    if (!out)
+        return KORVA_MISUSE;
+    *out = nullptr;
+    auto db = std::make_unique<korva_db>();
+    if (!path || !user || !*user) {
+        db->error = korva::sql::Error::format(1017, "invalid username/password; logon denied (no user name)");
+        *out = db.release();
+        return KORVA_MISUSE;
+    }
+    std::string name = user;
+    for (auto& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    const int rc = guarded(db.get(), [&] {
+        db->session = Session::open(path, name);
+        return static_cast<int>(KORVA_OK);
+    });
+    *out = db.release();
+    return rc;
+}
+
+int korva_close(korva_db* db)
+{
+    if (!db)
+        return KORVA_OK;
+    for (korva_stmt* st : db->statements)
+        delete st;
+    delete db;
+    return KORVA_OK;
+}
+
+const char* korva_errmsg(korva_db* db)
+{
+    return db ? db->error.c_str() : "ORA-03114: not connected to ORACLE";
+}
+
+const char* korva_user(korva_db* db)
+{
+    return db && db->session ? db->session->user().c_str() : "";
+}
+
+int korva_prepare(korva_db* db, const char* sql, korva_stmt** out)
+{
+    if (!out)
+        return KORVA_MISUSE;
+    *out = nullptr;
+    if (!db || !db->session || !sql)
+        return KORVA_MISUSE;
+    return guarded(db, [&] {
+        auto st = std::make_unique<korva_stmt>();
+        st->db = db;
+        st->statement = db->session->prepare(sql);
+        for (int i = 0; i < st->statement->columnCount(); ++i)
+            st->names.push_back(st->statement->columnName(i));
+        st->texts.resize(st->names.size());
+        *out = st.release();
+        db->statements.insert(*out);
+        return static_cast<int>(KORVA_OK);
+    });
+}
+
+int korva_bind_count(korva_stmt* st)
+{
+    return st ? static_cast<int>(st->statement->bindNames().size()) : 0;
+}
+
+const char* korva_bind_name(korva_stmt* st, int index)
+{
+    if (!st || index < 0 || index >= korva_bind_count(st))
+        return nullptr;
+    return st->statement->bindNames()[static_cast<size_t>(index)].c_str();
+}
+
+int korva_bind_null(korva_stmt* st, const char* name)
+{
+    return bindValue(st, name, Value());
+}
+
+int korva_bind_int64(korva_stmt* st, const char* name, int64_t value)
+{
+    return bindValue(st, name, Value(value));
+}
+
+int korva_bind_double(korva_stmt* st, const char* name, double value)
+{
+    return bindValue(st, name, Value(value));
+}
+
+int korva_bind_text(korva_stmt* st, const char* name, const char* utf8, int bytes)
+{
+    if (!utf8)
+        return bindValue(st, name, Value());
+    return bindValue(st, name, Value(bytes < 0 ? std::string(utf8) : std::string(utf8, static_cast<size_t>(bytes))));
+}
+
+int korva_bind_datetime(korva_stmt* st, const char* name, double days)
+{
+    return bindValue(st, name, days <= 0 ? Value() : Value::date(days));
+}
+
+int korva_bind_blob(korva_stmt* st, const char* name, const void* data, int bytes)
+{
+    if (!data || bytes < 0)
+        return bindValue(st, name, Value());
+    const auto* p = static_cast<const unsigned char*>(data);
+    return bindValue(st, name, Value(korva::server::Blob(p, p + bytes)));
+}
+
+int korva_step(korva_stmt* st)
+{
+    if (!st)
+        return KORVA_MISUSE;
+    return guarded(st->db, [&] { return static_cast<int>(st->statement->step() ? KORVA_ROW : KORVA_DONE); });
+}
+
+int korva_reset(korva_stmt* st)
+{
+    if (!st)
+        return KORVA_MISUSE;
+    st->statement->reset();
+    return KORVA_OK;
+}
+
+int korva_finalize(korva_stmt* st)
+{
+    if (!st)
+        return KORVA_OK;
+    st->db->statements.erase(st);
+    delete st;
+    return KORVA_OK;
+}
+
+int korva_column_count(korva_stmt* st)
+{
+    return st ? static_cast<int>(st->names.size()) : 0;
+}
+
+const char* korva_column_name(korva_stmt* st, int col)
+{
+    return validColumn(st, col) ? st->names[static_cast<size_t>(col)].c_str() : nullptr;
+}
+
+int korva_column_decltype(korva_stmt* st, int col)
+{
+    if (!validColumn(st, col))
+        return KORVA_NULL;
+    if (st->statement->columnIsDate(col))
+        return KORVA_DATETIME;
+    const char* decl = sqlite3_column_decltype(st->statement->resultStatement(), col);
+    if (!decl)
+        return KORVA_NULL;
+    std::string d = decl;
+    for (auto& c : d)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    if (d.find("CHAR") != std::string::npos || d.find("TEXT") != std::string::npos || d.find("CLOB") != std::string::npos)
+        return KORVA_TEXT;
+    if (d.find("BLOB") != std::string::npos)
+        return KORVA_BLOB;
+    if (d.find("INT") != std::string::npos)
+        return KORVA_INTEGER;
+    if (d.rfind("NUMBER(", 0) == 0 && d.find(',') == std::string::npos)
+        return KORVA_INTEGER; // NUMBER(p): whole numbers
+    return KORVA_NUMBER;
+}
+
+int korva_column_type(korva_stmt* st, int col)
+{
+    if (!validColumn(st, col))
+        return KORVA_NULL;
+    const Value v = st->statement->column(col);
+    if (v.isNull())
+        return KORVA_NULL;
+    if (v.isDate())
+        return KORVA_DATETIME;
+    if (v.isInteger())
+        return KORVA_INTEGER;
+    if (v.isReal())
+        return KORVA_NUMBER;
+    if (v.isText())
+        return KORVA_TEXT;
+    return KORVA_BLOB;
+}
+
+int64_t korva_column_int64(korva_stmt* st, int col)
+{
+    return validColumn(st, col) ? sqlite3_column_int64(st->statement->resultStatement(), col) : 0;
+}
+
+double korva_column_double(korva_stmt* st, int col)
+{
+    return validColumn(st, col) ? sqlite3_column_double(st->statement->resultStatement(), col) : 0.0;
+}
+
+const char* korva_column_text(korva_stmt* st, int col)
+{
+    if (!validColumn(st, col))
+        return nullptr;
+    sqlite3_stmt* s = st->statement->resultStatement();
+    switch (sqlite3_column_type(s, col)) {
+    case SQLITE_NULL:
+        return nullptr;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        return reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+    default: {
+        std::string& buf = st->texts[static_cast<size_t>(col)];
+        const double v = sqlite3_column_double(s, col);
+        if (st->statement->columnIsDate(col))
+            buf = dateText(v);
+        else if (sqlite3_column_type(s, col) == SQLITE_INTEGER)
+            buf = std::to_string(static_cast<long long>(sqlite3_column_int64(s, col)));
+        else
+            buf = plainNumber(v);
+        return buf.c_str();
+    }
+    }
+}
+
+const void* korva_column_blob(korva_stmt* st, int col)
+{
+    return validColumn(st, col) ? sqlite3_column_blob(st->statement->resultStatement(), col) : nullptr;
+}
+
+int korva_column_bytes(korva_stmt* st, int col)
+{
+    return validColumn(st, col) ? sqlite3_column_bytes(st->statement->resultStatement(), col) : 0;
+}
+
+int korva_changes(korva_db* db)
+{
+    return db && db->session ? sqlite3_changes(db->session->handle()) : 0;
+}
+
+int korva_create_database(const char* path, int mode, int scale, char* err, int errBytes)
+{
+    auto report = [&](const std::string& msg) {
+        if (err && errBytes > 0) {
+            std::snprintf(err, static_cast<size_t>(errBytes), "%s", msg.c_str());
+        }
+    };
+    if (!path || mode < 0 || mode > 2 || (mode == 2 && scale < 1)) {
+        report("ORA-01119: error in creating database file: invalid arguments");
+        return KORVA_MISUSE;
+    }
+    try {
+        korva::server::createDatabase(path, static_cast<korva::server::SeedMode>(mode), scale);
+        report("");
+        return KORVA_OK;
+    } catch (const std::exception& e) {
+        report(e.what());
+    } catch (...) {
+        report("ORA-00600: internal error while creating the database");
+    }
+    return KORVA_ERROR;
+}
+
+} // extern "C"

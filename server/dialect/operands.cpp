@@ -1,0 +1,52 @@
+// Where a primary expression ends: shared by the rules that must regroup operands
+// (division and concatenation). Reserved words never start an operand, so a chain stops at
+// AND, THEN, AS and the like; an alias after an expression stops it too, because two operands
+// are never adjacent without an operator.
+#include "rules.h"
+
+namespace korva::sql {
+
+int primaryEnd(const Nodes& seq, int i)
+{
+    const int size = static_cast<int>(seq.size());
+    if (i < 0 || i >= size)
+        return -1;
+    const Node& n = seq[static_cast<size_t>(i)];
+    if (n.group)
+        return i + 1;
+    switch (n.kind) {
+    case TokenKind::String:
+    case TokenKind::Number:
+    case TokenKind::Bind:
+        return i + 1;
+    case TokenKind::Word:
+        if (isReservedWord(upper(n.text)))
+            return -1;
+        [[fallthrough]];
+    case TokenKind::QuotedIdent: {
+        int j = i;
+        while (j + 2 < size && seq[static_cast<size_t>(j + 1)].isPunct('.')) {
+            const Node& p = seq[static_cast<size_t>(j + 2)];
+            if (p.group || (p.kind != TokenKind::Word && p.kind != TokenKind::QuotedIdent))
+                break;
+            j += 2;
+        }
+        int end = j + 1;
+        const int k = nextSignificant(seq, end);
+        if (k >= 0 && seq[static_cast<size_t>(k)].isParen()) {
+            end = k + 1;
+            const int over = nextSignificant(seq, end);
+            if (over >= 0 && seq[static_cast<size_t>(over)].isWord("OVER")) {
+                const int w = nextSignificant(seq, over + 1);
+                if (w >= 0 && seq[static_cast<size_t>(w)].isParen())
+                    end = w + 1;
+            }
+        }
+        return end;
+    }
+    default:
+        return -1;
+    }
+}
+
+} // namespace korva::sql

@@ -1,0 +1,21 @@
+// PL/SQL anonymous blocks and SET ROLE: the statements that are not plain SQL.
+#pragma once
+
+#include "target_dialect.h"
+#include "tokenizer.h"
+#include "translator.h"
+
+#include <vector>
+
+namespace korva::sql {
+
+// "BEGIN call; DML; ... END;" as one step per statement inside.
+Translation translateBlock(std::string_view text, const std::vector<Token>& tokens, const TargetDialect& target);
+// "SET ROLE name [IDENTIFIED BY password]"; sig holds the indexes of the non-blank tokens.
+Step translateSetRole(std::string_view text, const std::vector<Token>& tokens, const std::vector<size_t>& sig);
+
+// Runs the rewrite rules over tokens [begin, end) (defined in translator.cpp).
+Step translateStatement(std::string_view text, const std::vector<Token>& tokens, size_t begin, size_t end,
+                        Step::Kind kind, const TargetDialect& target, std::vector<std::string>& allBinds);
+
+} // namespace korva::sql

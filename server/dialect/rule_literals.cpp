@@ -1,0 +1,83 @@
+// Literals and pseudo-columns: '' is NULL in Oracle; binds get the target's marker; SYSDATE and
+// user read hidden binds that the engine fills once per execution, so SYSDATE is one value for
+// the whole statement; DATE 'YYYY-MM-DD' literals become dates.
+#include "rules.h"
+
+namespace korva::sql {
+
+void RuleContext::addBind(const std::string& lowerName)
+{
+    for (const auto& b : binds)
+        if (b == lowerName)
+            return;
+    binds.push_back(lowerName);
+}
+
+namespace {
+
+std::string lower(std::string s)
+{
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool qualified(const Nodes& seq, int i)
+{
+    const int p = i - 1;
+    const int n = i + 1;
+    return (p >= 0 && seq[static_cast<size_t>(p)].isPunct('.'))
+        || (n < static_cast<int>(seq.size()) && seq[static_cast<size_t>(n)].isPunct('.'));
+}
+
+bool followedByGroup(const Nodes& seq, int i)
+{
+    const int k = nextSignificant(seq, i + 1);
+    return k >= 0 && seq[static_cast<size_t>(k)].isParen();
+}
+
+Node hiddenBind(RuleContext& ctx, const std::string& name)
+{
+    ctx.addBind(name);
+    return Node::raw(TokenKind::Bind, ctx.target.bindMarker(name));
+}
+
+} // namespace
+
+void ruleLiterals(Nodes& seq, RuleContext& ctx)
+{
+    for (int i = 0; i < static_cast<int>(seq.size()); ++i) {
+        Node& n = seq[static_cast<size_t>(i)];
+        if (n.group)
+            continue;
+        if (n.kind == TokenKind::String && n.text == "''") {
+            n = Node::word("NULL");
+        } else if (n.kind == TokenKind::Bind) {
+            const std::string name = lower(n.text.substr(1));
+            if (name.rfind("korva_", 0) == 0)
+                throw Error(1745, "invalid host/bind variable name :" + n.text.substr(1), n.offset);
+            n = hiddenBind(ctx, name);
+        } else if (n.isWord("SYSDATE") && !qualified(seq, i) && !followedByGroup(seq, i)) {
+            Node call = Node::word(ctx.target.dateFunction());
+            Node args = Node::paren({hiddenBind(ctx, kSysdateBind)});
+            seq[static_cast<size_t>(i)] = std::move(call);
+            seq.insert(seq.begin() + i + 1, std::move(args));
+            ++i;
+        } else if (n.isWord("USER") && !qualified(seq, i) && !followedByGroup(seq, i)) {
+            n = hiddenBind(ctx, kUserBind);
+        } else if (n.isWord("DATE")) {
+            const int k = nextSignificant(seq, i + 1);
+            if (k >= 0 && seq[static_cast<size_t>(k)].kind == TokenKind::String && !seq[static_cast<size_t>(k)].group) {
+                Node args = Node::paren({seq[static_cast<size_t>(k)], Node::raw(TokenKind::Punct, ","),
+                                         Node::raw(TokenKind::String, "'YYYY-MM-DD'")});
+                seq.erase(seq.begin() + i + 1, seq.begin() + k + 1);
+                seq[static_cast<size_t>(i)] = Node::word(ctx.target.builtinName("TO_DATE"));
+                seq.insert(seq.begin() + i + 1, std::move(args));
+                ++i;
+            }
+        }
+    }
+}
+
+} // namespace korva::sql

@@ -1,0 +1,145 @@
+// Names: unquoted identifiers are upper-cased (SQLite then reports result columns as Oracle
+// does); SCHEMA.TABLE in a table position becomes the target's table and gets its bare name as
+// alias when it has none, so "empresa.codigo_empresa" still resolves; DUAL is KORVA.DUAL;
+// SCHEMA.PACKAGE.MEMBER and SCHEMA.FUNCTION in an expression become server routine calls, with
+// "()" added when written without parentheses.
+#include "rules.h"
+
+namespace korva::sql {
+namespace {
+
+bool isNamePart(const Node& n)
+{
+    return !n.group && (n.kind == TokenKind::Word || n.kind == TokenKind::QuotedIdent);
+}
+
+// Reads NAME(.NAME)* starting at i; returns the index of its last node.
+int readChain(const Nodes& seq, int i, QualifiedName& name)
+{
+    auto part = [](const Node& n) { return n.kind == TokenKind::QuotedIdent ? unquote(n.text) : upper(n.text); };
+    name.parts.push_back(part(seq[static_cast<size_t>(i)]));
+    int j = i;
+    while (j + 2 < static_cast<int>(seq.size()) && seq[static_cast<size_t>(j + 1)].isPunct('.')
+           && isNamePart(seq[static_cast<size_t>(j + 2)])) {
+        j += 2;
+        name.parts.push_back(part(seq[static_cast<size_t>(j)]));
+    }
+    return j;
+}
+
+bool aliasFollows(const Nodes& seq, int i)
+{
+    const int k = nextSignificant(seq, i);
+    if (k < 0)
+        return false;
+    const Node& n = seq[static_cast<size_t>(k)];
+    if (n.group)
+        return false;
+    if (n.kind == TokenKind::QuotedIdent)
+        return true;
+    return n.kind == TokenKind::Word && (n.isWord("AS") || !isReservedWord(upper(n.text)));
+}
+
+bool endsFromClause(const std::string& u)
+{
+    return u == "WHERE" || u == "GROUP" || u == "ORDER" || u == "HAVING" || u == "UNION" || u == "MINUS"
+        || u == "INTERSECT" || u == "EXCEPT" || u == "CONNECT" || u == "START" || u == "SET" || u == "VALUES"
+        || u == "SELECT" || u == "WINDOW" || u == "FETCH" || u == "LIMIT" || u == "RETURNING";
+}
+
+} // namespace
+
+void ruleNames(Nodes& seq, RuleContext& ctx)
+{
+    bool inFrom = false;
+    bool tableNext = false;
+    bool aliasable = false;
+    std::string previousWord; // DELETE FROM t and UPDATE t take no alias on the target
+    for (int i = 0; i < static_cast<int>(seq.size()); ++i) {
+        Node& n = seq[static_cast<size_t>(i)];
+        if (n.isBlank())
+            continue;
+        if (n.group) {
+            tableNext = false; // a sub-select in FROM; its alias follows
+            continue;
+        }
+        if (n.isPunct(',')) {
+            if (inFrom) {
+                tableNext = true;
+                aliasable = true;
+            }
+            continue;
+        }
+        if (!isNamePart(n))
+            continue;
+        const bool afterDot = i > 0 && seq[static_cast<size_t>(i - 1)].isPunct('.');
+        if (afterDot)
+            continue; // part of a chain read earlier
+        QualifiedName name;
+        const int last = readChain(seq, i, name);
+        const std::string u = n.kind == TokenKind::Word ? upper(n.text) : std::string();
+
+        if (tableNext && !(n.kind == TokenKind::Word && isReservedWord(u))) {
+            tableNext = false;
+            const bool qualified = name.parts.size() >= 2;
+            const bool dual = name.parts.size() == 1 && u == "DUAL";
+            if (qualified || dual) {
+                if (dual)
+                    name.parts.insert(name.parts.begin(), "KORVA");
+                Node table = Node::word(ctx.target.tableName(name));
+                table.offset = n.offset;
+                seq.erase(seq.begin() + i + 1, seq.begin() + last + 1);
+                seq[static_cast<size_t>(i)] = std::move(table);
+                if (aliasable && !ctx.ddl && !aliasFollows(seq, i + 1)) {
+                    seq.insert(seq.begin() + i + 1, Node::raw(TokenKind::Space, " "));
+                    seq.insert(seq.begin() + i + 2, Node::word(name.parts.back()));
+                    i += 2;
+                }
+            } else if (n.kind == TokenKind::Word) {
+                n.text = u;
+            }
+            continue;
+        }
+
+        if (n.kind == TokenKind::Word && name.parts.size() == 1) {
+            if (u == "FROM") {
+                inFrom = tableNext = true;
+                aliasable = previousWord != "DELETE";
+            } else if (u == "JOIN") {
+                tableNext = aliasable = true;
+            } else if (u == "INTO" || u == "TABLE" || u == "VIEW" || u == "INDEX" || (u == "ON" && ctx.ddl)) {
+                tableNext = true;
+                aliasable = false;
+            } else if (u == "UPDATE") {
+                tableNext = true;
+                aliasable = false;
+            } else if (endsFromClause(u)) {
+                inFrom = false;
+            }
+            n.text = u == "MINUS" ? "EXCEPT" : u;
+            previousWord = u;
+            continue;
+        }
+
+        if (name.parts.size() >= 2 && isServerSchema(name.parts.front()) && n.kind == TokenKind::Word) {
+            const int k = nextSignificant(seq, last + 1);
+            const bool hasArgs = k >= 0 && seq[static_cast<size_t>(k)].isParen();
+            Node routine = Node::word(ctx.target.routineName(name));
+            routine.offset = n.offset;
+            seq.erase(seq.begin() + i + 1, seq.begin() + last + 1);
+            seq[static_cast<size_t>(i)] = std::move(routine);
+            if (!hasArgs)
+                seq.insert(seq.begin() + i + 1, Node::paren({}));
+            continue;
+        }
+        // alias.column and the like: upper-case the unquoted parts.
+        for (int j = i; j <= last; j += 2) {
+            Node& p = seq[static_cast<size_t>(j)];
+            if (p.kind == TokenKind::Word)
+                p.text = upper(p.text);
+        }
+        i = last;
+    }
+}
+
+} // namespace korva::sql

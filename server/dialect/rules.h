@@ -1,0 +1,56 @@
+// Index of the rewrite rules. Each rule rewrites one construct of the Oracle dialect over a
+// statement tree, one nesting level at a time, and lives in its own file:
+//   rule_column_names.cpp  Oracle's names for unaliased expression columns
+//   rule_literals.cpp   '' as NULL, binds, SYSDATE, user, DATE '...' literals
+//   rule_names.cpp      upper-casing, SCHEMA.TABLE, DUAL, default aliases, package routines
+//   rule_builtins.cpp   Oracle built-in functions (decode, nvl, substr, to_char, ...)
+//   rule_delete.cpp     DELETE table WHERE ... without FROM; MINUS
+//   rule_null_order.cpp Oracle's null placement in ORDER BY (also inside OVER)
+//   rule_division.cpp   x / y as a real division that refuses a zero divisor
+//   rule_concat.cpp     || with Oracle's precedence, skipping NULLs
+// plsql_block.cpp splits BEGIN ... END; blocks and SET ROLE before the rules run.
+#pragma once
+
+#include "node.h"
+#include "target_dialect.h"
+#include "translator.h"
+
+#include <string>
+#include <vector>
+
+namespace korva::sql {
+
+struct RuleContext
+{
+    const TargetDialect& target;
+    std::vector<std::string> binds; // distinct, lower case, first-use order (hidden binds included)
+    bool ddl = false;               // CREATE / DROP: names are being defined, not looked up
+
+    void addBind(const std::string& lowerName);
+};
+
+void ruleColumnNames(Nodes& seq, RuleContext& ctx);
+void ruleLiterals(Nodes& seq, RuleContext& ctx);
+void ruleNames(Nodes& seq, RuleContext& ctx);
+void ruleBuiltins(Nodes& seq, RuleContext& ctx);
+void ruleDelete(Nodes& seq, RuleContext& ctx);
+void ruleNullOrder(Nodes& seq, RuleContext& ctx);
+void ruleDivision(Nodes& seq, RuleContext& ctx);
+void ruleConcat(Nodes& seq, RuleContext& ctx);
+
+// Applies rule to seq and, children first, to every group inside it.
+template<typename Rule>
+void applyDeep(Nodes& seq, RuleContext& ctx, Rule rule)
+{
+    for (Node& n : seq)
+        if (n.group)
+            applyDeep(n.children, ctx, rule);
+    rule(seq, ctx);
+}
+
+// Operand scanning shared by the division and concatenation rules: the end (exclusive) of the
+// primary expression that starts at seq[i] (a literal, bind, name, function call with an
+// optional OVER (...), parenthesised group or CASE ... END), or -1 when seq[i] starts none.
+int primaryEnd(const Nodes& seq, int i);
+
+} // namespace korva::sql

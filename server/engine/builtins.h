@@ -1,0 +1,20 @@
+// The Oracle built-ins, one table per family; function_binding.cpp joins them.
+#pragma once
+
+#include "registry.h"
+
+#include <span>
+#include <string>
+
+namespace korva::server {
+
+std::span<const FunctionDef> textBuiltins();
+std::span<const FunctionDef> numberBuiltins();
+std::span<const FunctionDef> dateBuiltins();
+std::span<const FunctionDef> coreBuiltins();
+
+// An argument as Oracle would turn it into text: numbers in Oracle's default form (".5"),
+// dates by the session's date format, NULL as "".
+std::string oracleText(Session& session, const Args& args, int i);
+
+} // namespace korva::server

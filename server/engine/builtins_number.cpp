@@ -1,0 +1,172 @@
+// Number built-ins with Oracle's meaning: ROUND half away from zero on the decimal value
+// (round(1.005, 2) is 1.01), TRUNC toward zero, MOD with a zero divisor giving the dividend,
+// TO_NUMBER and TO_CHAR with the session's separators.
+#include "builtins.h"
+
+#include "../dialect/translator.h"
+#include "oracle_format.h"
+#include "session.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace korva::server {
+namespace {
+
+double decimalShift(double v, int places)
+{
+    return v * std::pow(10.0, places);
+}
+
+// v scaled to `places` decimals, rounded by its 15-digit decimal form so binary noise
+// (1.005 * 100 = 100.49999...) does not decide.
+double roundDecimal(double v, int places, bool truncate)
+{
+    char b[64];
+    std::snprintf(b, sizeof b, "%.15g", decimalShift(v, places));
+    const double scaled = std::strtod(b, nullptr);
+    const double r = truncate ? std::trunc(scaled) : std::round(scaled);
+    return r / std::pow(10.0, places);
+}
+
+Value asNumber(double v, bool integral)
+{
+    if (integral && std::fabs(v) < 9e15)
+        return static_cast<int64_t>(v);
+    return v;
+}
+
+double numberArg(Session& s, const Args& a, int i)
+{
+    if (a.isNumeric(i))
+        return a.number(i);
+    return parseNumber(a.text(i), s.nls());
+}
+
+Value roundOrTrunc(Session& s, const Args& a, bool truncate)
+{
+    if (a.isNull(0) || (a.count() > 1 && a.isNull(1)))
+        return {};
+    const bool date = a.isDate(0) || (a.count() > 1 && !a.isNumeric(1));
+    if (date) {
+        const std::string fmt = a.count() > 1 ? a.text(1) : "DD";
+        const double d = a.number(0);
+        int y, m, day;
+        dateFromDays(d, y, m, day);
+        double out;
+        if (fmt == "DD" || fmt == "dd" || fmt == "DDD" || fmt == "J")
+            out = truncate ? std::floor(d) : std::floor(d + 0.5);
+        else if (fmt == "MM" || fmt == "mm" || fmt == "MONTH" || fmt == "MON")
+            out = daysFromDate(y, m, 1);
+        else if (fmt == "YYYY" || fmt == "yyyy" || fmt == "YEAR" || fmt == "Y" || fmt == "RR" || fmt == "YY")
+            out = daysFromDate(y, 1, 1);
+        else
+            throw sql::Error(1898, "too many precision specifiers ('" + fmt + "' is not a supported date unit)");
+        return Value::date(out);
+    }
+    const int places = a.count() > 1 ? static_cast<int>(a.number(1)) : 0;
+    const double v = numberArg(s, a, 0);
+    return asNumber(roundDecimal(v, places, truncate), places <= 0);
+}
+
+Value roundFn(Session& s, const Args& a)
+{
+    return roundOrTrunc(s, a, false);
+}
+
+Value truncFn(Session& s, const Args& a)
+{
+    return roundOrTrunc(s, a, true);
+}
+
+Value modFn(Session& s, const Args& a)
+{
+    if (a.isNull(0) || a.isNull(1))
+        return {};
+    const double m = numberArg(s, a, 0), n = numberArg(s, a, 1);
+    if (n == 0)
+        return a.value(0);
+    const double r = m - n * std::trunc(m / n);
+    return asNumber(r, r == std::floor(r));
+}
+
+Value floorFn(Session& s, const Args& a)
+{
+    return a.isNull(0) ? Value() : asNumber(std::floor(numberArg(s, a, 0)), true);
+}
+
+Value ceilFn(Session& s, const Args& a)
+{
+    return a.isNull(0) ? Value() : asNumber(std::ceil(numberArg(s, a, 0)), true);
+}
+
+Value signFn(Session& s, const Args& a)
+{
+    if (a.isNull(0))
+        return {};
+    const double v = numberArg(s, a, 0);
+    return static_cast<int64_t>(v > 0 ? 1 : v < 0 ? -1 : 0);
+}
+
+Value powerFn(Session& s, const Args& a)
+{
+    if (a.isNull(0) || a.isNull(1))
+        return {};
+    const double r = std::pow(numberArg(s, a, 0), numberArg(s, a, 1));
+    return asNumber(r, r == std::floor(r));
+}
+
+Value sqrtFn(Session& s, const Args& a)
+{
+    if (a.isNull(0))
+        return {};
+    const double v = numberArg(s, a, 0);
+    if (v < 0)
+        throw sql::Error(1428, "argument '" + numberText(v) + "' is out of range");
+    return std::sqrt(v);
+}
+
+Value toNumber(Session& s, const Args& a)
+{
+    if (a.isNull(0))
+        return {};
+    const double v = numberArg(s, a, 0);
+    return asNumber(v, v == std::floor(v));
+}
+
+Value toChar(Session& s, const Args& a)
+{
+    if (a.isNull(0))
+        return {};
+    if (a.count() == 1)
+        return oracleText(s, a, 0);
+    if (a.isNull(1))
+        return {};
+    const std::string fmt = a.text(1);
+    if (isNumberFormat(fmt) && !a.isDate(0))
+        return formatNumber(numberArg(s, a, 0), fmt, s.nls());
+    if (!a.isNumeric(0)) // a text in a date format: Oracle reads it as a date first
+        return formatDate(parseDate(a.text(0), s.nls().dateFormat), fmt);
+    return formatDate(a.number(0), fmt);
+}
+
+constexpr std::array kNumber = {
+    FunctionDef{"KORVA_ROUND", 1, roundFn, true},   FunctionDef{"KORVA_ROUND", 2, roundFn, true},
+    FunctionDef{"KORVA_TRUNC", 1, truncFn, true},   FunctionDef{"KORVA_TRUNC", 2, truncFn, true},
+    FunctionDef{"KORVA_MOD", 2, modFn, true},       FunctionDef{"KORVA_FLOOR", 1, floorFn, true},
+    FunctionDef{"KORVA_CEIL", 1, ceilFn, true},     FunctionDef{"KORVA_SIGN", 1, signFn, true},
+    FunctionDef{"KORVA_POWER", 2, powerFn, true},   FunctionDef{"KORVA_SQRT", 1, sqrtFn, true},
+    FunctionDef{"KORVA_TO_NUMBER", 1, toNumber, false}, FunctionDef{"KORVA_TO_NUMBER", 2, toNumber, false},
+    FunctionDef{"KORVA_TO_CHAR", 1, toChar, false}, FunctionDef{"KORVA_TO_CHAR", 2, toChar, false},
+};
+
+} // namespace
+
+std::span<const FunctionDef> numberBuiltins()
+{
+    return kNumber;
+}
+
+} // namespace korva::server

@@ -1,0 +1,360 @@
+// Number and date text conversions as Oracle performs them for the formats the module uses.
+#include "oracle_format.h"
+
+#include "../dialect/translator.h"
+
+#include <QDate>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace korva::server {
+namespace {
+
+const qint64 kEpochJulian = QDate(1899, 12, 30).toJulianDay();
+
+const char* const kMonths[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
+const char* const kMonthNames[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",   "MAIO",     "JUNHO",
+                                   "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
+
+std::string upperAscii(std::string s)
+{
+    for (auto& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool startsWithAt(const std::string& s, size_t pos, const char* token)
+{
+    const size_t n = std::char_traits<char>::length(token);
+    return s.size() >= pos + n && s.compare(pos, n, token) == 0;
+}
+
+std::string pad2(int v)
+{
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d", v);
+    return b;
+}
+
+} // namespace
+
+double daysFromDate(int year, int month, int day)
+{
+    return static_cast<double>(QDate(year, month, day).toJulianDay() - kEpochJulian);
+}
+
+void dateFromDays(double days, int& year, int& month, int& day)
+{
+    const QDate d = QDate::fromJulianDay(kEpochJulian + static_cast<qint64>(std::floor(days)));
+    year = d.year();
+    month = d.month();
+    day = d.day();
+}
+
+std::string integerText(int64_t v)
+{
+    return std::to_string(v);
+}
+
+std::string numberText(double v)
+{
+    if (std::isnan(v) || std::isinf(v))
+        return v > 0 ? "~" : "-~";
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        return std::to_string(static_cast<int64_t>(v));
+    char b[40];
+    std::snprintf(b, sizeof b, "%.15g", v);
+    std::string s = b;
+    if (s.find('e') != std::string::npos) {
+        for (auto& c : s)
+            if (c == 'e')
+                c = 'E';
+        return s;
+    }
+    if (s.rfind("0.", 0) == 0)
+        s.erase(0, 1);
+    else if (s.rfind("-0.", 0) == 0)
+        s.erase(1, 1);
+    return s;
+}
+
+bool isNumberFormat(const std::string& format)
+{
+    bool digit = false;
+    const std::string f = upperAscii(format);
+    for (size_t i = 0; i < f.size(); ++i) {
+        const char c = f[i];
+        if (c == '9' || c == '0')
+            digit = true;
+        else if (c == 'F' && i + 1 < f.size() && f[i + 1] == 'M')
+            ++i;
+        else if (c != '.' && c != ',' && c != 'D' && c != 'G' && c != '$' && c != ' ')
+            return false;
+    }
+    return digit;
+}
+
+std::string formatNumber(double value, const std::string& format, const NlsSettings& nls)
+{
+    std::string f = upperAscii(format);
+    bool fm = false;
+    if (f.rfind("FM", 0) == 0) {
+        fm = true;
+        f.erase(0, 2);
+    }
+    size_t point = f.find_first_of(".D");
+    const std::string intFmt = f.substr(0, point);
+    const std::string fracFmt = point == std::string::npos ? std::string() : f.substr(point + 1);
+    int fracDigits = 0;
+    for (char c : fracFmt) {
+        if (c != '9' && c != '0')
+            throw sql::Error(1481, "invalid number format model '" + format + "'");
+        ++fracDigits;
+    }
+    for (char c : intFmt)
+        if (c != '9' && c != '0' && c != ',' && c != 'G' && c != '$')
+            throw sql::Error(1481, "invalid number format model '" + format + "'");
+
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", fracDigits, std::fabs(value));
+    std::string digits = buf;
+    std::string intDigits = digits.substr(0, digits.find('.'));
+    std::string fracText = fracDigits ? digits.substr(digits.find('.') + 1) : std::string();
+    const bool negative = value < 0 && std::strtod(buf, nullptr) != 0;
+    if (intDigits == "0")
+        intDigits = fracDigits ? "" : "0";
+
+    // Integer part, right to left: digits, then zeros from the leftmost '0' on, else blanks.
+    const size_t firstZero = intFmt.find('0');
+    std::string body;
+    int remaining = static_cast<int>(intDigits.size());
+    bool dollar = false;
+    for (int i = static_cast<int>(intFmt.size()) - 1; i >= 0; --i) {
+        const char c = intFmt[static_cast<size_t>(i)];
+        const bool zeroFill = firstZero != std::string::npos && static_cast<size_t>(i) >= firstZero;
+        if (c == '9' || c == '0') {
+            if (remaining > 0)
+                body.insert(body.begin(), intDigits[static_cast<size_t>(--remaining)]);
+            else
+                body.insert(body.begin(), zeroFill ? '0' : ' ');
+        } else if (c == ',' || c == 'G') {
+            body.insert(body.begin(), (remaining > 0 || zeroFill) ? (c == 'G' ? nls.group : ',') : ' ');
+        } else if (c == '$') {
+            dollar = true;
+        }
+    }
+    if (remaining > 0)
+        return std::string(format.size() + 1, '#');
+    if (point != std::string::npos)
+        body += (f[point] == 'D' ? nls.decimal : '.') + fracText;
+    if (dollar) {
+        const size_t at = body.find_first_not_of(' ');
+        body.insert(at == std::string::npos ? body.size() : at, 1, '$');
+    }
+    const size_t first = body.find_first_not_of(' ');
+    body.insert(first == std::string::npos ? body.size() : first, 1, negative ? '-' : ' ');
+    if (fm) {
+        const size_t b = body.find_first_not_of(' ');
+        body = b == std::string::npos ? std::string() : body.substr(b);
+    }
+    return body;
+}
+
+std::string formatDate(double days, const std::string& format)
+{
+    int y, m, d;
+    dateFromDays(days, y, m, d);
+    double frac = days - std::floor(days);
+    int secs = static_cast<int>(std::lround(frac * 86400.0));
+    if (secs >= 86400)
+        secs = 86399;
+    const int hh = secs / 3600, mi = secs / 60 % 60, ss = secs % 60;
+    const std::string f = upperAscii(format);
+    std::string out;
+    for (size_t i = 0; i < f.size();) {
+        if (f[i] == '"') {
+            const size_t close = format.find('"', i + 1);
+            const size_t end = close == std::string::npos ? format.size() : close;
+            out += format.substr(i + 1, end - i - 1);
+            i = end + 1;
+        } else if (startsWithAt(f, i, "YYYY")) {
+            char b[8];
+            std::snprintf(b, sizeof b, "%04d", y);
+            out += b;
+            i += 4;
+        } else if (startsWithAt(f, i, "YY") || startsWithAt(f, i, "RR")) {
+            out += pad2(y % 100);
+            i += 2;
+        } else if (startsWithAt(f, i, "MONTH")) {
+            out += kMonthNames[m - 1];
+            i += 5;
+        } else if (startsWithAt(f, i, "MON")) {
+            out += kMonths[m - 1];
+            i += 3;
+        } else if (startsWithAt(f, i, "MM")) {
+            out += pad2(m);
+            i += 2;
+        } else if (startsWithAt(f, i, "DD")) {
+            out += pad2(d);
+            i += 2;
+        } else if (startsWithAt(f, i, "HH24")) {
+            out += pad2(hh);
+            i += 4;
+        } else if (startsWithAt(f, i, "HH12") || startsWithAt(f, i, "HH")) {
+            out += pad2(hh % 12 == 0 ? 12 : hh % 12);
+            i += startsWithAt(f, i, "HH12") ? 4 : 2;
+        } else if (startsWithAt(f, i, "MI")) {
+            out += pad2(mi);
+            i += 2;
+        } else if (startsWithAt(f, i, "SS")) {
+            out += pad2(ss);
+            i += 2;
+        } else if (startsWithAt(f, i, "AM") || startsWithAt(f, i, "PM")) {
+            out += hh < 12 ? "AM" : "PM";
+            i += 2;
+        } else if (std::isalpha(static_cast<unsigned char>(f[i]))) {
+            throw sql::Error(1821, "date format not recognized: '" + format + "'");
+        } else {
+            out += format[i];
+            ++i;
+        }
+    }
+    return out;
+}
+
+double parseDate(const std::string& text, const std::string& format)
+{
+    const std::string f = upperAscii(format);
+    const std::string t = upperAscii(text);
+    int y = 1, m = 1, d = 1, hh = 0, mi = 0, ss = 0;
+    bool pm = false, twelve = false;
+    size_t p = 0;
+    auto skipBlanks = [&] {
+        while (p < t.size() && t[p] == ' ')
+            ++p;
+    };
+    auto number = [&](int maxDigits) {
+        skipBlanks();
+        int v = 0, n = 0;
+        while (p < t.size() && n < maxDigits && std::isdigit(static_cast<unsigned char>(t[p]))) {
+            v = v * 10 + (t[p] - '0');
+            ++p;
+            ++n;
+        }
+        if (n == 0)
+            throw sql::Error(1858, "a non-numeric character was found where a numeric was expected");
+        return v;
+    };
+    for (size_t i = 0; i < f.size();) {
+        if (startsWithAt(f, i, "YYYY")) {
+            y = number(4);
+            i += 4;
+        } else if (startsWithAt(f, i, "RR") || startsWithAt(f, i, "YY")) {
+            const size_t start = p;
+            y = number(4);
+            if (p - start <= 2)
+                y += (f[i] == 'R' && y >= 50) ? 1900 : 2000;
+            i += 2;
+        } else if (startsWithAt(f, i, "MON")) {
+            skipBlanks();
+            int found = 0;
+            for (int k = 0; k < 12 && !found; ++k)
+                if (t.compare(p, 3, kMonths[k]) == 0)
+                    found = k + 1;
+            if (!found)
+                throw sql::Error(1843, "not a valid month");
+            m = found;
+            p += 3;
+            i += startsWithAt(f, i, "MONTH") ? 5 : 3;
+        } else if (startsWithAt(f, i, "MM")) {
+            m = number(2);
+            i += 2;
+        } else if (startsWithAt(f, i, "DD")) {
+            d = number(2);
+            i += 2;
+        } else if (startsWithAt(f, i, "HH24")) {
+            hh = number(2);
+            i += 4;
+        } else if (startsWithAt(f, i, "HH12") || startsWithAt(f, i, "HH")) {
+            hh = number(2);
+            twelve = true;
+            i += startsWithAt(f, i, "HH12") ? 4 : 2;
+        } else if (startsWithAt(f, i, "MI")) {
+            mi = number(2);
+            i += 2;
+        } else if (startsWithAt(f, i, "SS")) {
+            ss = number(2);
+            i += 2;
+        } else if (startsWithAt(f, i, "AM") || startsWithAt(f, i, "PM")) {
+            skipBlanks();
+            pm = t.compare(p, 2, "PM") == 0;
+            p += 2;
+            i += 2;
+        } else if (std::isalpha(static_cast<unsigned char>(f[i]))) {
+            throw sql::Error(1821, "date format not recognized: '" + format + "'");
+        } else {
+            // A separator in the format matches any one separator in the text.
+            if (p < t.size() && !std::isalnum(static_cast<unsigned char>(t[p])))
+                ++p;
+            else if (p < t.size())
+                throw sql::Error(1861, "literal does not match format string");
+            ++i;
+        }
+        if (p >= t.size()) {
+            // The text may end early: the remaining elements keep their defaults.
+            bool onlyTime = true;
+            for (size_t k = i; k < f.size(); ++k)
+                if (std::isalpha(static_cast<unsigned char>(f[k])) && f[k] != 'H' && f[k] != 'M' && f[k] != 'I'
+                    && f[k] != 'S' && f[k] != '2' && f[k] != '4')
+                    onlyTime = false;
+            if (onlyTime)
+                break;
+        }
+    }
+    skipBlanks();
+    if (p < t.size())
+        throw sql::Error(1830, "date format picture ends before converting entire input string");
+    if (twelve) {
+        if (hh < 1 || hh > 12)
+            throw sql::Error(1849, "hour must be between 1 and 12");
+        hh = hh % 12 + (pm ? 12 : 0);
+    }
+    if (m < 1 || m > 12)
+        throw sql::Error(1843, "not a valid month");
+    if (y < 1 || y > 9999)
+        throw sql::Error(1841, "(full) year must be between -4713 and +9999, and not be 0");
+    if (d < 1 || d > QDate(y, m, 1).daysInMonth())
+        throw sql::Error(1847, "day of month must be between 1 and last day of month");
+    if (hh > 23)
+        throw sql::Error(1850, "hour must be between 0 and 23");
+    if (mi > 59)
+        throw sql::Error(1851, "minutes must be between 0 and 59");
+    if (ss > 59)
+        throw sql::Error(1852, "seconds must be between 0 and 59");
+    return daysFromDate(y, m, d) + (hh * 3600 + mi * 60 + ss) / 86400.0;
+}
+
+double parseNumber(const std::string& text, const NlsSettings& nls)
+{
+    std::string s;
+    for (char c : text) {
+        if (c == ' ')
+            continue;
+        if (c == nls.decimal)
+            s += '.';
+        else if (c == nls.group && nls.group != '.')
+            continue;
+        else
+            s += c;
+    }
+    char* end = nullptr;
+    const double v = s.empty() ? 0 : std::strtod(s.c_str(), &end);
+    if (s.empty() || !end || *end != '\0' || std::isnan(v) || std::isinf(v))
+        throw sql::Error(1722, "invalid number");
+    return v;
+}
+
+} // namespace korva::server

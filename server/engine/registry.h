@@ -1,0 +1,72 @@
+// How server code plugs into the engine.
+//
+// A server function or procedure is one row of a table: its Oracle name, its argument count
+// and a C++ implementation. Procedures are functions whose result is ignored. An
+// implementation gets the session it runs in, so it can read the session state (current
+// company, user) and run its own prepared statements on the same connection
+// (Session::cached), and throws korva::sql::Error to fail in Oracle's words.
+//
+// A schema module bundles a group of tables with their functions and data: the foundation
+// (server/schema) is one; server/finance adds another by defining financeModule() (see
+// modules.cpp and docs/server.md).
+#pragma once
+
+#include "value.h"
+
+#include <span>
+#include <string>
+
+struct sqlite3_value;
+
+namespace korva::server {
+
+class Session;
+
+// Arguments of one call, typed the way the server stores them.
+class Args
+{
+public:
+    Args(int argc, sqlite3_value** argv) : m_argc(argc), m_argv(argv) {}
+    int count() const { return m_argc; }
+    bool isNull(int i) const;
+    bool isDate(int i) const;     // a value that a date function produced (SYSDATE, TO_DATE, ...)
+    bool isNumeric(int i) const;  // integer or real storage
+    double number(int i) const;   // text converts as SQLite does; NULL gives 0
+    int64_t integer(int i) const;
+    std::string text(int i) const;
+    Value value(int i) const;
+    sqlite3_value* raw(int i) const { return m_argv[i]; }
+
+private:
+    int m_argc;
+    sqlite3_value** m_argv;
+};
+
+using ScalarFunction = Value (*)(Session& session, const Args& args);
+
+struct FunctionDef
+{
+    // Oracle name with its schema and package ("KORVA.PKG_KORVA.GET_EMPRESA"), or the target
+    // name of a built-in ("KORVA_DECODE").
+    const char* name;
+    int argc; // -1: any number
+    ScalarFunction impl;
+    bool deterministic = false;
+};
+
+struct SchemaModule
+{
+    const char* name;
+    // Oracle-dialect DDL run once when a database is created (CREATE TABLE / INDEX / VIEW).
+    std::span<const char* const> createStatements;
+    std::span<const FunctionDef> functions;
+    // Optional: seeds the demo data set / a synthetic set of the given scale. Run inside one
+    // transaction on a session of the new database, after every module's DDL.
+    void (*seedDemo)(Session& session) = nullptr;
+    void (*seedScale)(Session& session, int scale) = nullptr;
+    // Optional: per-connection set-up in the target dialect (TEMP tables and triggers, names
+    // written as the target spells them: KORVA__CLAUSULA_IN), run on every open.
+    std::span<const char* const> sessionStatements = {};
+};
+
+} // namespace korva::server

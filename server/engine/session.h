@@ -1,0 +1,90 @@
+// One server session: a SQLite connection on a database file, opened as a user, with the
+// session's own state (current company, enabled roles, national-language settings) and its
+// TEMP session tables. Two sessions on one file never see each other's session rows.
+#pragma once
+
+#include "statement.h"
+#include "value.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace korva::server {
+
+struct NlsSettings
+{
+    char decimal = '.';
+    char group = ',';
+    std::string dateFormat = "DD/MM/YYYY";
+};
+
+class Session
+{
+public:
+    // Opens an existing database file (or creates it when create is set) as `user`.
+    // Throws korva::sql::Error.
+    static std::unique_ptr<Session> open(const std::string& path, const std::string& user, bool create = false);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    sqlite3* handle() const { return m_db; }
+    const std::string& user() const { return m_user; }
+
+    // Oracle-dialect statements on this session.
+    std::unique_ptr<Statement> prepare(std::string_view oracleSql);
+    // Runs a statement without a result set (or discards its rows). Binds by name.
+    void execute(std::string_view oracleSql, const std::vector<std::pair<std::string, Value>>& binds = {});
+    // First column of the first row, NULL when there is no row.
+    Value scalar(std::string_view oracleSql, const std::vector<std::pair<std::string, Value>>& binds = {});
+
+    // A prepared target-dialect (SQLite) statement kept for this connection, reset and with
+    // its binds cleared; for server functions that run their own lookups quickly.
+    sqlite3_stmt* cached(const std::string& targetSql);
+    // Same for an Oracle-dialect statement; bind with Statement::bind by name.
+    Statement& cachedOracle(const std::string& oracleSql);
+
+    // Session state.
+    int64_t company() const { return m_company; }
+    void setCompany(int64_t code) { m_company = code; }
+    const std::set<std::string>& enabledRoles() const { return m_roles; }
+    void setRoles(std::set<std::string> roles);
+    NlsSettings& nls() { return m_nls; }
+
+    // The clock behind SYSDATE (platform date-time); tests inject a fixed one.
+    double now() const;
+    void setClock(std::function<double()> clock) { m_clock = std::move(clock); }
+
+    // Enables a role after checking its password against the stored salted hash;
+    // ORA-01979 / ORA-01919 on failure, leaving the enabled roles unchanged.
+    void setRole(const std::string& role, const std::string& password);
+
+private:
+    Session() = default;
+    void setUp();
+
+    sqlite3* m_db = nullptr;
+    std::string m_user;
+    int64_t m_company = 0;
+    std::set<std::string> m_roles;
+    NlsSettings m_nls;
+    std::function<double()> m_clock;
+    std::map<std::string, sqlite3_stmt*> m_cache;
+    std::map<std::string, std::unique_ptr<Statement>> m_oracleCache;
+};
+
+// Raises an error of the engine as korva::sql::Error in Oracle's words.
+[[noreturn]] void throwSqliteError(sqlite3* db, int rc);
+// Maps an engine message to Oracle's ("no such table: KORVA_FIN__X" gives ORA-00942 ...).
+std::string oracleMessage(const std::string& engineMessage);
+
+} // namespace korva::server

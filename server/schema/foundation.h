@@ -1,0 +1,24 @@
+// The foundation schema module: what every database holds before the reports add theirs.
+#pragma once
+
+#include "../engine/registry.h"
+
+#include <string>
+
+namespace korva::server::foundation {
+
+extern const char* const kCreateStatements[9];
+extern const char* const kSessionStatements[7];
+
+std::span<const FunctionDef> functions();
+void seedDemo(Session& session);
+void seedScale(Session& session, int scale);
+
+// A small 24-bit BMP (the demo company logo), drawn in code.
+Blob demoLogo();
+
+} // namespace korva::server::foundation
+
+namespace korva::server {
+const SchemaModule& foundationModule();
+}
