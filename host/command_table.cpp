@@ -9,6 +9,7 @@ namespace korva::host {
 
 int runInitDb(const Arguments& args);
 int runSql(const Arguments& args);
+int runRun(const Arguments& args);
 
 const std::vector<Command>& commands()
 {
@@ -17,6 +18,8 @@ const std::vector<Command>& commands()
          runInitDb},
         {"sql", "FILE [--user NAME]", "runs Oracle-dialect statements from standard input and prints the results",
          runSql},
+        {"run", "FILE [--user NAME] [--language N] [--company N]",
+         "loads the report module as the ERP does: session rows, DBSync, the balance sheet (modal), LibExit", runRun},
     };
     return table;
 }

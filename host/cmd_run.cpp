@@ -1,0 +1,152 @@
+// korva-host run FILE [--user NAME] [--language N] [--company N]: what the ERP does with the
+// report module. Opens the connection, sets up its session (national-language settings, current
+// company), loads libkorva_balanco.so from ../lib beside this program, writes the session
+// parameter rows, calls DBSync, opens the balance sheet modally, calls LibExit and unloads.
+// An error an export reports is printed and makes the exit status 1.
+#include "command.h"
+
+#include "core/os.h"
+#include "korva/balanco.h"
+#include "korva/dbi.h"
+
+#include <QDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace korva::host {
+namespace {
+
+struct Bind
+{
+    const char* name;
+    std::string text; // bound as text unless number is set
+    const long long* number = nullptr;
+};
+
+bool exec(korva_db* db, const char* sql, const std::vector<Bind>& binds = {})
+{
+    korva_stmt* st = nullptr;
+    bool ok = korva_prepare(db, sql, &st) == KORVA_OK;
+    for (const Bind& b : binds)
+        ok = ok && (b.number ? korva_bind_int64(st, b.name, *b.number)
+                             : korva_bind_text(st, b.name, b.text.c_str(), static_cast<int>(b.text.size())))
+                       == KORVA_OK;
+    ok = ok && korva_step(st) == KORVA_DONE;
+    if (!ok)
+        std::fprintf(stderr, "korva-host run: %s\n", korva_errmsg(db));
+    korva_finalize(st);
+    return ok;
+}
+
+bool wholeNumber(const std::string& text, int* out)
+{
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || n < 0 || n > 999999)
+        return false;
+    *out = static_cast<int>(n);
+    return true;
+}
+
+// Runs the module's part on an open connection; false when something failed.
+bool runModule(korva_db* db, const std::string& file, const std::string& user, int language, int company)
+{
+    const QString path = QDir(korva::os::executableDir()).filePath(QStringLiteral("../lib/libkorva_balanco.so"));
+    QString loadError;
+    void* library = korva::os::loadLibrary(QDir::cleanPath(path), &loadError);
+    if (!library) {
+        std::fprintf(stderr, "korva-host run: %s\n", loadError.toLocal8Bit().constData());
+        return false;
+    }
+    const auto dbSync = reinterpret_cast<KorvaDBSyncFn>(korva::os::librarySymbol(library, "DBSync"));
+    const auto openReport = reinterpret_cast<KorvaReportOpenerFn>(
+        korva::os::librarySymbol(library, "Ex_F_RBalancoPatrimonialFinanceiro"));
+    const auto libExit = reinterpret_cast<KorvaLibExitFn>(korva::os::librarySymbol(library, "LibExit"));
+    const auto lastError = reinterpret_cast<KorvaLastErrorFn>(korva::os::librarySymbol(library, "KorvaBalancoLastError"));
+    if (!dbSync || !openReport || !libExit || !lastError) {
+        std::fprintf(stderr, "korva-host run: the module library lacks its exports\n");
+        korva::os::unloadLibrary(library);
+        return false;
+    }
+    const auto reported = [&](const char* call) {
+        const std::string error = lastError();
+        if (!error.empty())
+            std::fprintf(stderr, "korva-host run: %s: %s\n", call, error.c_str());
+        return error.empty();
+    };
+
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"SERVER NAME", file},
+        {"USER NAME", user},
+        {"LANGUAGE", std::to_string(language)},
+        {"DEFAULT COMPANY", std::to_string(company)},
+    };
+    bool ok = true;
+    for (size_t i = 0; ok && i < rows.size(); ++i) {
+        const long long order = static_cast<long long>(i) + 1;
+        ok = exec(db, "insert into korva.korva_session (name, c_value, n_value) values (:name, :value, :n)",
+                  {{"name", "*BDE*" + rows[i].first}, {"value", rows[i].second}, {"n", {}, &order}});
+    }
+
+    if (ok) {
+        dbSync(nullptr, db, nullptr);
+        ok = reported("DBSync");
+    }
+    if (ok) {
+        openReport(nullptr, 1);
+        ok = reported("Ex_F_RBalancoPatrimonialFinanceiro");
+    }
+    libExit();
+    ok = reported("LibExit") && ok;
+    korva::os::unloadLibrary(library);
+    return ok;
+}
+
+} // namespace
+
+int runRun(const Arguments& args)
+{
+    const Command& self = findCommand("run");
+    std::string file;
+    std::string user = "KORVA";
+    int language = 1;
+    int company = 1;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--user" && hasValue) {
+            user = args[++i];
+        } else if (a == "--language" && hasValue) {
+            if (!wholeNumber(args[++i], &language))
+                return usageError(self, "--language needs a whole number");
+        } else if (a == "--company" && hasValue) {
+            if (!wholeNumber(args[++i], &company))
+                return usageError(self, "--company needs a whole number");
+        } else if (!a.empty() && a[0] != '-' && file.empty()) {
+            file = a;
+        } else {
+            return usageError(self, "unexpected argument '" + a + "'");
+        }
+    }
+    if (file.empty())
+        return usageError(self, "the database FILE is missing");
+
+    korva_db* db = nullptr;
+    if (korva_open(file.c_str(), user.c_str(), &db) != KORVA_OK) {
+        std::fprintf(stderr, "korva-host run: %s\n", db ? korva_errmsg(db) : "cannot open the database");
+        korva_close(db);
+        return 1;
+    }
+    // The host's own session: the module adopts it with these settings.
+    const long long companyCode = company;
+    bool ok = exec(db, "BEGIN KORVA.SET_NLS_PARAMETERS; END;")
+           && exec(db, "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;", {{"empresa", {}, &companyCode}});
+    ok = ok && runModule(db, file, user, language, company);
+    korva_close(db);
+    return ok ? 0 : 1;
+}
+
+} // namespace korva::host
