@@ -37,6 +37,16 @@ bool isPlainColumn(const Nodes& seq, int from, int to)
     return true;
 }
 
+// "*" or "T.*": the engine names those columns itself, and an alias after them is a syntax error.
+bool isStar(const Nodes& seq, int from, int to)
+{
+    const int last = prevSignificant(seq, to - 1);
+    if (last < from || seq[static_cast<size_t>(last)].group || seq[static_cast<size_t>(last)].text != "*")
+        return false;
+    const int before = prevSignificant(seq, last - 1);
+    return before < from || seq[static_cast<size_t>(before)].isPunct('.');
+}
+
 bool hasAlias(const Nodes& seq, int from, int to)
 {
     const int last = prevSignificant(seq, to - 1);
@@ -74,7 +84,7 @@ void ruleColumnNames(Nodes& seq, RuleContext&)
         if (!end && !seq[static_cast<size_t>(j)].isPunct(','))
             continue;
         const int last = prevSignificant(seq, j - 1);
-        if (last >= start && !isPlainColumn(seq, start, j) && !hasAlias(seq, start, j)) {
+        if (last >= start && !isPlainColumn(seq, start, j) && !isStar(seq, start, j) && !hasAlias(seq, start, j)) {
             std::string heading;
             headingText(Nodes(seq.begin() + start, seq.begin() + last + 1), heading);
             if (heading.find('"') == std::string::npos)
