@@ -7,7 +7,6 @@
 #include "lifecycle.h"
 #include "reportopener.h"
 
-#include "ui/application.h"
 #include "ui/guard.h"
 
 #include <exception>
@@ -60,6 +59,8 @@ KORVA_EXPORT void DBSync(void* /*reserved1*/, korva_db* handle, void* /*reserved
 KORVA_EXPORT void Ex_F_RBalancoPatrimonialFinanceiro(void* /*reserved*/, unsigned char modal)
 {
     exportCall([&] {
+        // Opened before any DBSync, the window still needs the application object.
+        korva::module::garanteAplicacao();
 #ifdef KORVA_HAS_BALANCE_SHEET
         AbreF_RBalancoPatrimonialFinanceiro(modal != 0);
 #else

@@ -26,13 +26,18 @@ int languageNumber(const QStringList& params)
 
 } // namespace
 
+void garanteAplicacao()
+{
+    if (!ui::ensureApplication())
+        throw std::runtime_error("O programa hospedeiro usa uma aplicação Qt sem janelas; o módulo precisa de "
+                                 "uma QApplication.");
+}
+
 void sincronizaBanco(korva_db* handle)
 {
     if (!DataModule_Library)
         throw std::runtime_error("DBSync: o módulo já foi liberado (LibExit).");
-    if (!ui::ensureApplication())
-        throw std::runtime_error("DBSync: o programa hospedeiro usa uma aplicação Qt sem janelas; "
-                                 "o módulo precisa de uma QApplication.");
+    garanteAplicacao();
     // The handler of unhandled exceptions (the error dialog's Translate) is installed here once the
     // error dialog is part of the module.
 

@@ -7,6 +7,9 @@ struct korva_db;
 
 namespace korva::module {
 
+// The process's application object, made when the host has none; raises when the host runs a
+// Qt application without widgets.
+void garanteAplicacao();
 // DBSync's steps: application object, handle adoption, session parameters, language.
 void sincronizaBanco(korva_db* handle);
 // LibExit's steps.

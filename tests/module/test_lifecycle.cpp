@@ -225,7 +225,10 @@ TEST_F(Lifecycle, HostWithoutWidgetsGetsAnErrorNotACrash)
     ModuleLibrary module(KORVA_BALANCO_PATH);
     module.dbSync(m_host);
     EXPECT_NE(module.lastError(), "");
+    module.openReport(true);
+    EXPECT_NE(module.lastError(), "");
     module.libExit();
+    EXPECT_EQ(module.lastError(), "");
 }
 
 } // namespace
