@@ -10,6 +10,7 @@ namespace korva::host {
 int runInitDb(const Arguments& args);
 int runSql(const Arguments& args);
 int runRun(const Arguments& args);
+int runBalanceSheet(const Arguments& args);
 
 const std::vector<Command>& commands()
 {
@@ -20,6 +21,10 @@ const std::vector<Command>& commands()
          runSql},
         {"run", "FILE [--user NAME] [--language N] [--company N]",
          "loads the report module as the ERP does: session rows, DBSync, the balance sheet (modal), LibExit", runRun},
+        {"balance-sheet",
+         "FILE --company N [--local-company N] --from YYYY-MM-DD --to YYYY-MM-DD --base-date YYYY-MM-DD "
+         "--warehouses 4,8 [--hide-zero] --rows [--user NAME]",
+         "runs the balance sheet query through the module's database layer and prints its rows", runBalanceSheet},
     };
     return table;
 }

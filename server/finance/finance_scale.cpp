@@ -82,11 +82,11 @@ private:
     uint64_t m_state = 0x9E3779B97F4A7C15ull;
 };
 
-const double kYearStart = korva::fromQDate(QDate(2025, 1, 1));
-
+// Computed on use: a static initialised from another library's statics is not safe.
 double day(int64_t dayOfYear)
 {
-    return kYearStart + static_cast<double>(dayOfYear);
+    static const double yearStart = korva::fromQDate(QDate(2025, 1, 1));
+    return yearStart + static_cast<double>(dayOfYear);
 }
 
 double cents(double v)

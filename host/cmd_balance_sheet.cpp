@@ -1,0 +1,151 @@
+// korva-host balance-sheet FILE --company N [--local-company N] --from YYYY-MM-DD --to YYYY-MM-DD
+// --base-date YYYY-MM-DD --warehouses 4,8 [--hide-zero] --rows [--user NAME]: the balance sheet
+// without a window. Stages the warehouses and runs the report query through the module's own
+// database layer (on "Data_Base", adopting this connection), then prints the thirteen columns as
+// a header line and tab-separated rows in delivered order. Every argument is checked before
+// anything touches the database.
+#include "command.h"
+
+#include "balance_sheet_query.h"
+#include "db/database.h"
+#include "korva/dbi.h"
+
+#include <QDate>
+#include <QString>
+
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+
+namespace korva::host {
+namespace {
+
+using korva::balance_sheet::BalanceSheetParameters;
+
+std::optional<QDate> isoDate(const std::string& text)
+{
+    const QDate d = QDate::fromString(QString::fromStdString(text), Qt::ISODate);
+    if (!d.isValid() || text.size() != 10)
+        return std::nullopt;
+    return d;
+}
+
+std::optional<int> wholeNumber(const std::string& text)
+{
+    bool ok = false;
+    const int n = QString::fromStdString(text).toInt(&ok);
+    if (!ok || text.empty() || text.front() == '+' || text.front() == ' ')
+        return std::nullopt;
+    return n;
+}
+
+struct Request
+{
+    std::string file;
+    std::string user = "KORVA";
+    BalanceSheetParameters parameters;
+    bool rows = false;
+};
+
+// Fills the request or returns what is wrong with the arguments.
+std::string parse(const Arguments& args, Request& r)
+{
+    bool company = false, from = false, to = false, base = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool flag = a == "--hide-zero" || a == "--rows";
+        if (!a.empty() && a[0] == '-' && !flag && i + 1 >= args.size())
+            return a + " needs a value";
+        if (a == "--hide-zero") {
+            r.parameters.ocultarSaldoZero = true;
+        } else if (a == "--rows") {
+            r.rows = true;
+        } else if (a == "--pdf") {
+            return "--pdf is not available in this build; use --rows";
+        } else if (a == "--user") {
+            r.user = args[++i];
+        } else if (a == "--company" || a == "--local-company") {
+            const auto n = wholeNumber(args[++i]);
+            if (!n || *n < 0)
+                return a + " needs a company code (a whole number, 0 for all), not '" + args[i] + "'";
+            (a == "--company" ? r.parameters.codigoEmpresa : r.parameters.codigoEmpresaLocal) = *n;
+            company = company || a == "--company";
+        } else if (a == "--from" || a == "--to" || a == "--base-date") {
+            const auto d = isoDate(args[++i]);
+            if (!d)
+                return a + " needs a date written YYYY-MM-DD, not '" + args[i] + "'";
+            (a == "--from" ? r.parameters.dataInicial : a == "--to" ? r.parameters.dataFinal : r.parameters.dataBase) = *d;
+            (a == "--from" ? from : a == "--to" ? to : base) = true;
+        } else if (a == "--warehouses") {
+            const QStringList items = QString::fromStdString(args[++i]).split(u',');
+            for (const QString& item : items) {
+                const auto n = wholeNumber(item.toStdString());
+                if (!n)
+                    return "--warehouses needs warehouse codes separated by commas (such as 4,8), not '" + args[i] + "'";
+                r.parameters.almoxarifados << *n;
+            }
+        } else if (!a.empty() && a[0] != '-' && r.file.empty()) {
+            r.file = a;
+        } else {
+            return "unexpected argument '" + a + "'";
+        }
+    }
+    if (r.file.empty())
+        return "the database FILE is missing";
+    if (!company || !from || !to || !base || r.parameters.almoxarifados.isEmpty())
+        return "--company, --from, --to, --base-date and --warehouses are all needed";
+    if (r.parameters.dataFinal < r.parameters.dataInicial)
+        return "--to must not be before --from";
+    if (!r.rows)
+        return "say how to give the result: --rows";
+    return {};
+}
+
+void printRows(const korva::balance_sheet::BalanceSheetRows& result)
+{
+    std::printf("%s\n", result.columns.join(u'\t').toUtf8().constData());
+    for (const QVariantList& row : result.rows) {
+        QStringList cells;
+        for (const QVariant& v : row) {
+            if (!v.isValid())
+                cells << QString();
+            else if (v.typeId() == QMetaType::Double)
+                cells << korva::balance_sheet::plainNumber(v.toDouble());
+            else
+                cells << v.toString();
+        }
+        std::printf("%s\n", cells.join(u'\t').toUtf8().constData());
+    }
+}
+
+} // namespace
+
+int runBalanceSheet(const Arguments& args)
+{
+    const Command& self = findCommand("balance-sheet");
+    Request request;
+    const std::string problem = parse(args, request);
+    if (!problem.empty())
+        return usageError(self, problem);
+
+    korva_db* db = nullptr;
+    if (korva_open(request.file.c_str(), request.user.c_str(), &db) != KORVA_OK) {
+        std::fprintf(stderr, "%s\n", db ? korva_errmsg(db) : "cannot open the database");
+        korva_close(db);
+        return 1;
+    }
+    int status = 0;
+    try {
+        korva::db::Database database(QStringLiteral("Data_Base"));
+        database.adoptHandle(db);
+        printRows(korva::balance_sheet::runBalanceSheetQuery(request.parameters));
+        database.close();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        status = 1;
+    }
+    korva_close(db);
+    return status;
+}
+
+} // namespace korva::host
