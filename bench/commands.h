@@ -1,0 +1,27 @@
+// The sub-commands of korva-bench. Each lives in its own file and has one row in the table in
+// commands.cpp.
+#pragma once
+
+#include <QStringList>
+
+namespace korva::bench {
+
+struct Command
+{
+    const char* name;
+    const char* usage;
+    int (*run)(const QStringList& arguments); // arguments after the sub-command's name
+};
+
+// Defined in render.cpp.
+int runRender(const QStringList& arguments);
+
+const Command* commands();
+int commandCount();
+
+// Peak resident memory of this process in bytes (0 where the system does not say).
+qint64 peakMemoryBytes();
+// The value after "--name" in arguments, or fallback.
+QString option(const QStringList& arguments, const QString& name, const QString& fallback = {});
+
+} // namespace korva::bench
