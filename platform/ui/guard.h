@@ -10,6 +10,7 @@
 // after a warning box:  if (invalid) { showMessage(...); korva::ui::abortSilently(); }
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <exception>
@@ -54,6 +55,19 @@ void guarded(Work&& work) noexcept
     } catch (...) {
         handleException(std::current_exception());
     }
+}
+
+// connect() for a module window's own signal handlers: the handler runs inside the guard.
+//
+//   korva::ui::connectGuarded(edit, &QLineEdit::editingFinished, this, [this] { EditExit(edit); });
+template <class Sender, class Signal, class Handler>
+QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, const QObject* context,
+                                       Handler handler)
+{
+    return QObject::connect(sender, signal, context,
+                            [handler = std::move(handler)](auto&&... args) {
+                                guarded([&] { handler(std::forward<decltype(args)>(args)...); });
+                            });
 }
 
 // Installs a handler for as long as it lives (tests, nested modal runs).

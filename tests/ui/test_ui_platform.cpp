@@ -101,6 +101,7 @@ private slots:
     void guardRoutesExceptions_data();
     void guardRoutesExceptions();
     void failingHandlerFallsBackToDefaultMessage();
+    void connectGuardedRoutesSignalHandlers();
     void messageServiceTitlesAndAnswers();
     void formHooksRunInOrderWithVirtualDispatch();
     void exceptionInHookGoesToHandler();
@@ -164,6 +165,26 @@ void TestUiPlatform::failingHandlerFallsBackToDefaultMessage()
     QCOMPARE(boxes.requests()[1].title, u"korva-host"_s);
     QCOMPARE(boxes.requests()[1].icon, MessageIcon::Error);
     QCOMPARE(boxes.requests()[1].buttons, MessageButtons(MessageButton::Ok));
+}
+
+void TestUiPlatform::connectGuardedRoutesSignalHandlers()
+{
+    QStringList seen;
+    ScopedExceptionHandler scope([&](std::exception_ptr e) { seen << exceptionText(e); });
+    QLineEdit edit;
+    QString received;
+    connectGuarded(&edit, &QLineEdit::textChanged, &edit, [&](const QString& text) {
+        received = text;
+        if (text == u"bad"_s)
+            throw std::runtime_error("rejected");
+        if (text == u"quiet"_s)
+            abortSilently();
+    });
+    edit.setText(u"ok"_s);
+    edit.setText(u"bad"_s);
+    edit.setText(u"quiet"_s);
+    QCOMPARE(received, u"quiet"_s);
+    QCOMPARE(seen, QStringList{u"rejected"_s});
 }
 
 void TestUiPlatform::messageServiceTitlesAndAnswers()
