@@ -16,6 +16,9 @@
 // Translation: siLang_F_Print_Form5 follows the main language dispatcher. A descendant that
 // replaces a translated text (its own caption, say) adds its own entry for it; later entries win.
 //
+// The base has a single (fixed) border at 481 x 199; a descendant sets its own size with
+// setFixedSize() and puts its controls on body().
+//
 // Create it (and descendants) with ui::Form::create<T>() so FormCreate runs. It has no Esc
 // shortcut. Preview() is defined with the preview window (forms/preview); the export operations
 // come with the export component.

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -103,6 +105,7 @@ private slots:
     void failingHandlerFallsBackToDefaultMessage();
     void connectGuardedRoutesSignalHandlers();
     void messageServiceTitlesAndAnswers();
+    void realBoxShowsCaptionsAndMapsTheAnswer();
     void formHooksRunInOrderWithVirtualDispatch();
     void exceptionInHookGoesToHandler();
     void keyPreviewSwallowsAndReplacesKeys();
@@ -207,6 +210,33 @@ void TestUiPlatform::messageServiceTitlesAndAnswers()
     QCOMPARE(boxes.requests()[2].title, u"Advertencia"_s);
     QCOMPARE(buttonCaption(MessageButton::Yes), u"&Sí"_s);
     setMessageCaptions(MessageCaptions::portuguese());
+}
+
+void TestUiPlatform::realBoxShowsCaptionsAndMapsTheAnswer()
+{
+    QStringList captions;
+    QString title, text;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        QAbstractButton* no = nullptr;
+        for (QAbstractButton* b : box->buttons()) {
+            captions << b->text();
+            if (b->text() == u"&Não"_s)
+                no = b;
+        }
+        QVERIFY(no);
+        no->click();
+    });
+    const auto answer = showMessage(u"Deseja continuar?"_s, {}, MessageIcon::Question,
+                                    MessageButton::Yes | MessageButton::No | MessageButton::Cancel);
+    QCOMPARE(answer, MessageButton::No);
+    QCOMPARE(title, u"Confirmação"_s);
+    QCOMPARE(text, u"Deseja continuar?"_s);
+    captions.sort();
+    QCOMPARE(captions, (QStringList{u"&Não"_s, u"&Sim"_s, u"Cancelar"_s}));
 }
 
 void TestUiPlatform::formHooksRunInOrderWithVirtualDispatch()
