@@ -39,11 +39,12 @@ bool runStatement(korva_db* db, const std::string& text, int lineNo)
         std::fprintf(stderr, "line %d: %s\n", lineNo, korva_errmsg(db));
         return false;
     }
+    // The header waits for the first step, so a query failing at once prints only its error.
     const int columns = korva_column_count(st);
-    if (columns > 0)
+    int rc = korva_step(st);
+    if (columns > 0 && (rc == KORVA_ROW || rc == KORVA_DONE))
         printRow(st, columns, true);
-    int rc;
-    while ((rc = korva_step(st)) == KORVA_ROW)
+    for (; rc == KORVA_ROW; rc = korva_step(st))
         printRow(st, columns, false);
     const bool ok = rc == KORVA_DONE;
     if (!ok)

@@ -21,7 +21,8 @@ bool isSig(const Token& t)
 
 } // namespace
 
-Translation translateBlock(std::string_view text, const std::vector<Token>& tokens, const TargetDialect& target)
+Translation translateBlock(std::string_view text, const std::vector<Token>& tokens, const TargetDialect& target,
+                           const SchemaHints* hints)
 {
     std::vector<size_t> sig;
     for (size_t i = 0; i < tokens.size(); ++i)
@@ -71,7 +72,7 @@ Translation translateBlock(std::string_view text, const std::vector<Token>& toke
         if (head == "NULL" && stop == k + 1) {
             // NULL; does nothing
         } else if (head == "INSERT" || head == "UPDATE" || head == "DELETE" || head == "MERGE") {
-            out.steps.push_back(translateStatement(text, tokens, begin, end, Step::Kind::Dml, target, out.binds));
+            out.steps.push_back(translateStatement(text, tokens, begin, end, Step::Kind::Dml, target, out.binds, hints));
         } else if (head == "COMMIT" || head == "ROLLBACK") {
             Step s;
             s.kind = Step::Kind::Transaction;
@@ -104,7 +105,7 @@ Translation translateBlock(std::string_view text, const std::vector<Token>& toke
             if (name.parts.size() < 2 || !isServerSchema(name.parts.front()))
                 throw Error(6550, "PLS-00201: identifier '" + name.joined() + "' must be declared", tokens[sig[k]].offset);
             // Run the call as "SELECT name(args)": same rules as any expression.
-            Step s = translateStatement(text, tokens, begin, end, Step::Kind::Call, target, out.binds);
+            Step s = translateStatement(text, tokens, begin, end, Step::Kind::Call, target, out.binds, hints);
             s.text = "SELECT " + s.text;
             out.steps.push_back(std::move(s));
         } else {

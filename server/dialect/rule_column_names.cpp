@@ -33,6 +33,8 @@ bool isPlainColumn(const Nodes& seq, int from, int to)
             continue;
         if (n.group || (n.kind != TokenKind::Word && n.kind != TokenKind::QuotedIdent) || n.text == "*")
             return false;
+        if (n.isWord("USER") || n.isWord("SYSDATE")) // pseudo-columns become expressions
+            return false;
     }
     return true;
 }

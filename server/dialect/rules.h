@@ -25,6 +25,7 @@ struct RuleContext
     const TargetDialect& target;
     std::vector<std::string> binds; // distinct, lower case, first-use order (hidden binds included)
     bool ddl = false;               // CREATE / DROP: names are being defined, not looked up
+    const SchemaHints* hints = nullptr;
 
     void addBind(const std::string& lowerName);
 };

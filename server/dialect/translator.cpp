@@ -67,9 +67,10 @@ std::string oracleName(std::string_view t)
 }
 
 Step translateStatement(std::string_view text, const std::vector<Token>& tokens, size_t begin, size_t end,
-                        Step::Kind kind, const TargetDialect& target, std::vector<std::string>& allBinds)
+                        Step::Kind kind, const TargetDialect& target, std::vector<std::string>& allBinds,
+                        const SchemaHints* hints)
 {
-    RuleContext ctx{target, {}, kind == Step::Kind::Ddl};
+    RuleContext ctx{target, {}, kind == Step::Kind::Ddl, hints};
     Nodes tree = buildTree(text, tokens, begin, end);
     if (kind == Step::Kind::Query)
         ruleColumnNames(tree, ctx);
@@ -96,7 +97,7 @@ Step translateStatement(std::string_view text, const std::vector<Token>& tokens,
     return step;
 }
 
-Translation translate(std::string_view text, Target targetKind)
+Translation translate(std::string_view text, Target targetKind, const SchemaHints* hints)
 {
     const auto target = makeTarget(targetKind);
     const std::vector<Token> tokens = tokenize(text);
@@ -114,7 +115,7 @@ Translation translate(std::string_view text, Target targetKind)
     };
     const std::string first = word(0);
     if (first == "BEGIN" || first == "DECLARE") {
-        out = translateBlock(text, tokens, *target);
+        out = translateBlock(text, tokens, *target, hints);
         out.block = true;
         return out;
     }
@@ -146,7 +147,7 @@ Translation translate(std::string_view text, Target targetKind)
         return out;
     } else
         throw Error(900, "invalid SQL statement", tokens[sig[0]].offset);
-    out.steps.push_back(translateStatement(text, tokens, 0, end, kind, *target, out.binds));
+    out.steps.push_back(translateStatement(text, tokens, 0, end, kind, *target, out.binds, hints));
     return out;
 }
 

@@ -3,6 +3,7 @@
 // later emit a second dialect (see TargetDialect).
 #pragma once
 
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -62,8 +63,16 @@ struct Translation
 inline constexpr const char* kSysdateBind = "korva_sysdate";
 inline constexpr const char* kUserBind = "korva_user";
 
+// What the engine tells the front end about its tables: the names of columns declared DATE
+// (in any table). Function arguments that are such columns are marked as dates, so that
+// trunc(d), max(d) or nvl(d, ...) still come back as dates.
+struct SchemaHints
+{
+    std::set<std::string> dateColumns; // upper case
+};
+
 // Throws Error for anything it cannot translate faithfully; never guesses.
-Translation translate(std::string_view oracleText, Target target = Target::SQLite);
+Translation translate(std::string_view oracleText, Target target = Target::SQLite, const SchemaHints* hints = nullptr);
 
 // Target names of server objects (the engine registers its functions under these).
 std::string targetTableName(const QualifiedName& name, Target target = Target::SQLite);

@@ -66,7 +66,25 @@ Session::~Session()
 
 std::unique_ptr<Statement> Session::prepare(std::string_view oracleSql)
 {
-    return std::make_unique<Statement>(*this, sql::translate(oracleSql));
+    return std::make_unique<Statement>(*this, sql::translate(oracleSql, sql::Target::SQLite, &hints()));
+}
+
+const sql::SchemaHints& Session::hints()
+{
+    if (!m_hintsStale)
+        return m_hints;
+    m_hints.dateColumns.clear();
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "SELECT upper(c.name) FROM (SELECT name FROM sqlite_schema WHERE type = 'table' "
+                      "UNION ALL SELECT name FROM sqlite_temp_schema WHERE type = 'table') t, "
+                      "pragma_table_info(t.name) c WHERE upper(c.type) LIKE '%DATE%'";
+    if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW)
+            m_hints.dateColumns.insert(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    m_hintsStale = false;
+    return m_hints;
 }
 
 void Session::execute(std::string_view oracleSql, const std::vector<std::pair<std::string, Value>>& binds)

@@ -80,6 +80,13 @@ private:
     std::function<double()> m_clock;
     std::map<std::string, sqlite3_stmt*> m_cache;
     std::map<std::string, std::unique_ptr<Statement>> m_oracleCache;
+    sql::SchemaHints m_hints;
+    bool m_hintsStale = true;
+
+public:
+    // Called after DDL: the schema hints are read again before the next translation.
+    void schemaChanged() { m_hintsStale = true; }
+    const sql::SchemaHints& hints();
 };
 
 // Raises an error of the engine as korva::sql::Error in Oracle's words.

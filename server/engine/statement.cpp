@@ -136,6 +136,8 @@ void Statement::runStep(size_t index)
         throwSqliteError(m_session.handle(), rc);
     }
     sqlite3_reset(st);
+    if (step.kind == sql::Step::Kind::Ddl)
+        m_session.schemaChanged();
 }
 
 bool Statement::step()

@@ -1,0 +1,95 @@
+// Session state belongs to one connection: two connections on one file, and two processes,
+// never see or delete each other's session rows or company; several writers share the file
+// without "database is locked".
+#include "test_support.h"
+
+#include <sys/wait.h>
+
+using namespace korva::test;
+
+TEST(Sessions, TwoConnectionsKeepTheirOwnSessionState)
+{
+    TempDir dir;
+    const std::string path = createDemo(dir);
+    korva_db* a = openDb(path);
+    korva_db* b = openDb(path);
+
+    exec(a, "insert into korva.korva_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '3', 1)");
+    exec(a, "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 4)");
+    exec(a, "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(2); END;");
+    exec(b, "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 8)");
+    exec(b, "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
+
+    EXPECT_EQ(scalar(b, "select count(*) from korva.korva_session"), "0");
+    exec(b, "delete korva.korva_session where name like '*BDE*%'");
+    exec(b, "DELETE KORVA.CLAUSULA_IN WHERE CHAVE = 1");
+    EXPECT_EQ(scalar(a, "select c_value from korva.korva_session where name like '*BDE*%'"), "3");
+    EXPECT_EQ(scalar(a, "select numero from korva.clausula_in c where c.chave = 1"), "4");
+    EXPECT_EQ(scalar(a, "select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual"), "2");
+    EXPECT_EQ(scalar(b, "select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual"), "1");
+
+    // Ordinary tables are shared.
+    exec(a, "INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (99, 'Novo', 1)");
+    EXPECT_EQ(scalar(b, "select nome from korva_mat.almoxarifado where codigo_almoxarifado = 99"), "Novo");
+    korva_close(a);
+    korva_close(b);
+}
+
+// Each process writes its own session rows and shared rows many times over, reading its
+// session rows back each time; a failure or a foreign row makes the process exit non-zero.
+static int worker(const std::string& path, int id, int rounds)
+{
+    korva_db* db = nullptr;
+    if (korva_open(path.c_str(), "KORVA", &db) != KORVA_OK)
+        return 10;
+    try {
+        for (int i = 0; i < rounds; ++i) {
+            const std::string key = std::to_string(id);
+            exec(db, "insert into korva.korva_session (name, c_value, n_value) values ('*BDE*P', '" + key + "', "
+                         + std::to_string(i) + ")");
+            exec(db, "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, " + key + ")");
+            exec(db, "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(" + key + "); END;");
+            exec(db, "INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES ("
+                         + std::to_string(1000 * id + i) + ", 'p', 1)");
+            if (scalar(db, "select count(*) from korva.korva_session where c_value <> '" + key + "'") != "0")
+                return 11;
+            if (scalar(db, "select count(*) from korva.clausula_in where numero <> " + key) != "0")
+                return 12;
+            if (scalar(db, "select KORVA.PKG_KORVA.GET_EMPRESA from dual") != key)
+                return 13;
+            if (scalar(db, "select count(*) from korva.korva_session") != std::to_string(i + 1))
+                return 14;
+            scalar(db, "select count(*) from korva_mat.almoxarifado");
+        }
+        exec(db, "delete korva.korva_session where name like '*BDE*%'");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "process %d: %s\n", id, e.what());
+        return 15;
+    }
+    korva_close(db);
+    return 0;
+}
+
+TEST(Sessions, TwoProcessesOnOneFile)
+{
+    TempDir dir;
+    const std::string path = createDemo(dir);
+    constexpr int rounds = 60;
+    std::vector<pid_t> children;
+    for (int id = 1; id <= 2; ++id) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+            _exit(worker(path, id, rounds));
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "a worker process failed (see its message above)";
+    }
+    korva_db* db = openDb(path);
+    EXPECT_EQ(scalar(db, "select count(*) from korva_mat.almoxarifado where nome = 'p'"), std::to_string(2 * rounds));
+    korva_close(db);
+}
