@@ -53,8 +53,9 @@ std::string parse(const Arguments& args, Request& r)
     bool company = false, from = false, to = false, base = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool flag = a == "--hide-zero" || a == "--rows";
-        if (!a.empty() && a[0] == '-' && !flag && i + 1 >= args.size())
+        const bool takesValue = a == "--user" || a == "--company" || a == "--local-company" || a == "--from" ||
+                                a == "--to" || a == "--base-date" || a == "--warehouses" || a == "--pdf";
+        if (takesValue && i + 1 >= args.size())
             return a + " needs a value";
         if (a == "--hide-zero") {
             r.parameters.ocultarSaldoZero = true;

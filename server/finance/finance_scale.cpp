@@ -347,10 +347,13 @@ void seedCredits(Session& s, Random& r, int scale)
         movimento.row({mov, 1 + c % accounts, day(data), valor, text("DEP-", c)});
         const int64_t kind = c % 10;
         const std::string tipo = kind < 4 ? "A" : kind < 9 ? "I" : "V";
-        const Cell estorno = c % 53 == 0 ? Cell(std::string("USUARIO")) : Cell(Null{});
-        const Cell identificacao = tipo == "A" && c % 3 == 0 ? Cell(day(data + 40)) : Cell(Null{});
-        const Cell retorno = tipo == "V" && c % 2 == 0 ? Cell(day(data + 15)) : Cell(Null{});
-        credito.row({c, mov, tipo, int64_t(1 + c % 1000), valor, identificacao, estorno, retorno});
+        // Some identified later, some reversed, half of the type V ones returned.
+        const bool identified = tipo == "A" && c % 3 == 0;
+        const bool reversed = c % 53 == 0;
+        const bool returned = tipo == "V" && c % 2 == 0;
+        credito.row({c, mov, tipo, int64_t(1 + c % 1000), valor, identified ? day(data + 40) : Cell(Null{}),
+                     reversed ? Cell(std::string("USUARIO")) : Cell(Null{}),
+                     returned ? day(data + 15) : Cell(Null{})});
         switch (c % 4) {
         case 0: { // a receipt identifies part of it
             const int64_t rec = receiptBase + c;
