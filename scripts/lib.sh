@@ -23,6 +23,8 @@ korva_build_dir() {
 
 korva_build() {
   local dir; dir=$(korva_build_dir)
+  # Paths relative to the checkout, so a fresh clone elsewhere still hits the compiler cache.
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
   local san=OFF
   [[ "${KORVA_SANITIZE:-0}" == 1 ]] && san=ON
   cmake -S . -B "$dir" -G Ninja -DKORVA_SANITIZE=$san >/dev/null
