@@ -22,7 +22,7 @@ namespace {
 
 TEST(QueryPipeline, ReportsTheRowsOfAnOpenQuery)
 {
-    korva::test::TestDatabase db;
+    korva::test::TestDatabase db(0);
     korva::db::DatabaseRegistry registry;
     korva::db::Database database(u"Data_Base"_s, nullptr, &registry);
     database.adoptHandle(db.connect());
