@@ -61,10 +61,19 @@ struct TreeBuilder
     const std::vector<Token>& tokens;
     size_t pos;
     size_t end;
+    int depth = 0;
 
     // Reads nodes until `closer` (")" or "END") at this level, or the end when closer is empty.
     Nodes readUntil(std::string_view closer, int openOffset)
     {
+        // Nesting this deep is no statement a person wrote; refusing it keeps the stack safe.
+        if (++depth > 256)
+            throw Error(1427, "statement nested too deeply", openOffset);
+        struct Leave
+        {
+            int& d;
+            ~Leave() { --d; }
+        } leave{depth};
         Nodes out;
         while (pos < end) {
             const Token& t = tokens[pos];
