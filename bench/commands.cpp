@@ -11,6 +11,8 @@ namespace {
 const Command kCommands[] = {
     {"render", "render [--pages N] [--out DIR]  lay out and write a tabular report to PDF, against "
                "straight QPainter drawing", &runRender},
+    {"query", "query [--scale N] [--runs R]  the balance sheet query on a generated database, against a "
+              "scan of every table it reads", &runQuery},
 };
 } // namespace
 

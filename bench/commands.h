@@ -15,6 +15,8 @@ struct Command
 
 // Defined in render.cpp.
 int runRender(const QStringList& arguments);
+// Defined in query.cpp.
+int runQuery(const QStringList& arguments);
 
 const Command* commands();
 int commandCount();
