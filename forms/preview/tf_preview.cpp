@@ -234,13 +234,19 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* event)
 
 void TF_Preview::closeEvent(QCloseEvent* event)
 {
-    // Leave the page box now, so that the next showing enters it again and renders again.
+    // Leave the page box now, so that the next showing enters it again and renders again; and
+    // stop laying out: the caller may close the report's query as soon as Execute returns.
     setActiveControl(nullptr);
+    if (report::Report* report = ppViewer1->report(); report && report->isGenerating())
+        report->cancelGeneration();
     ui::Form::closeEvent(event);
 }
 
 void TF_Preview::Execute(report::Report* Report)
 {
+    // Errors of the layout running on the event loop go where every unhandled error goes.
+    if (Report && !Report->errorHandler)
+        Report->errorHandler = [](std::exception_ptr error) { ui::handleException(error); };
     ppViewer1->setReport(Report);
     ui::showModal(this);
 }

@@ -7,6 +7,7 @@
 #include "forms/tf_print_form5.h"
 #include "forms/tnumedit.h"
 #include "report/pageviewer.h"
+#include "report/printcontext.h"
 #include "report/report.h"
 #include "ui/guard.h"
 #include "ui/show.h"
@@ -19,6 +20,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <stdexcept>
 
 using namespace korva;
 using namespace korva::report;
@@ -301,6 +304,41 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), m_form->NumEdit1);
         key(Qt::Key_Escape);
         QTRY_VERIFY(!m_form->isVisible());
+    }
+
+    void closingStopsTheLayout()
+    {
+        makeReport(5000);
+        m_form = ui::Form::create<TF_Preview>();
+        m_form->ppViewer1->setReport(m_report.get());
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_form));
+        QTRY_COMPARE(m_form->ppViewer1->absolutePageNo(), 1);
+        QVERIFY(m_report->isGenerating());
+        m_form->B_Sair->Click();
+        QVERIFY(!m_form->isVisible());
+        QVERIFY(!m_report->isGenerating());
+        QVERIFY(!m_report->isGenerated());
+    }
+
+    void layoutErrorsReachTheErrorHandler()
+    {
+        makeReport(2000);
+        int lines = 0;
+        m_report->layout().detail.beforePrint = [&](PrintContext&) {
+            if (++lines == 500)
+                throw std::runtime_error("Falha ao ler a linha");
+        };
+        QStringList errors;
+        ui::ScopedExceptionHandler handler([&](std::exception_ptr e) { errors << ui::exceptionText(e); });
+        m_form = ui::Form::create<TF_Preview>();
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(!errors.isEmpty());
+            m_form->B_Sair->Click();
+        });
+        m_form->Execute(m_report.get());
+        QCOMPARE(errors, QStringList{u"Falha ao ler a linha"_s});
+        QCOMPARE(m_form->L_Status->text(), u"Falha ao ler a linha"_s);
     }
 
     void executeShowsModallyAndReturnsOnClose()

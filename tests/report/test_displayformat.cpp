@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 using namespace korva::report;
 using namespace Qt::StringLiterals;
@@ -18,6 +19,9 @@ struct NumberCase
     const char* format;
     const char* expected;
 };
+
+// Names the case in test listings by its value and format.
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.value << " as " << c.format; }
 
 class NumberFormat : public ::testing::TestWithParam<NumberCase>
 {

@@ -2,6 +2,7 @@
 // on the event loop and text search.
 #include "fixtures.h"
 
+#include "report/itemfactory.h"
 #include "report/report.h"
 
 #include <QSignalSpy>
@@ -63,6 +64,26 @@ TEST(ReportLayout, GroupTallerThanAPageStaysWhereItStartsAndFlows)
     const int footerTop = int((279.4 - 6.35 - 4.498) * 1000);
     for (const TextHit& hit : report.pages().find(u"Item "_s))
         EXPECT_LE(hit.box.bottom(), footerTop);
+}
+
+TEST(ReportLayout, CheckBoxTakesItsStateFromTheItemOrAField)
+{
+    auto rows = fixture::ledgerRows({{1, u"ATIVO"_s, 1, u"S"_s, u"a"_s, 1.0}, {1, u"ATIVO"_s, 2, u"N"_s, u"b"_s, 1.0}});
+    ReportTemplate layout = fixture::ledgerTemplate();
+    ReportItem fixed = makeCheckBox(u"cbFixed"_s, {156.369, 22.49, 6.35, 4.233});
+    fixed.checked = true;
+    layout.pageHeader.add(fixed);
+    ReportItem byField = makeCheckBox(u"cbField"_s, {120, 0, 3, 3});
+    byField.field = u"DESCRICAO_GRUPO"_s; // "S" ticks, "N" does not
+    layout.detail.add(byField);
+    Report report(std::move(layout));
+    report.setPipeline(rows.get());
+    report.generate();
+    std::vector<bool> ticks;
+    for (const DisplayOp* op = report.pages().opsBegin(0); op != report.pages().opsEnd(0); ++op)
+        if (op->kind == OpKind::CheckBox)
+            ticks.push_back(op->flags & 1);
+    EXPECT_EQ(ticks, (std::vector<bool>{true, true, false}));
 }
 
 TEST(ReportLayout, EventsChangeItemsBeforeTheyPrint)

@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "pdfreadback.h"
 
+#include "report/itemfactory.h"
 #include "report/report.h"
 
 #include <QFile>
@@ -263,6 +264,41 @@ TEST(ReportPdf, PrinterDevicePrintsTheChosenPageRangeUnderTheDocumentName)
     report.setPrintDialog([](QPrinter&, int) { return false; });
     EXPECT_FALSE(report.print());
     EXPECT_TRUE(report.errorString().isEmpty());
+}
+
+TEST(ReportPdf, PageSizeOrientationAndStretchedImage)
+{
+    struct Case
+    {
+        QSizeF size;
+        bool landscape;
+        const char* pdfinfoSize;
+    };
+    const Case cases[] = {{{215.9, 279.4}, false, "612 x 792 pts"}, {{210.079, 296.863}, false, "595 x 842 pts"},
+                          {{210.0, 297.0}, true, "842 x 595 pts"}};
+    for (const Case& c : cases) {
+        ReportTemplate layout = fixture::ledgerTemplate();
+        layout.page.size = c.size;
+        layout.page.landscape = c.landscape;
+        // A 100 x 40 logo stretched to a 51.858 x 20.373 mm box without keeping its proportions.
+        QImage logo(100, 40, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        ReportItem image = makeImage(u"ppImage1"_s, {1.058, 0, 51.858, 20.373});
+        image.image = logo;
+        layout.pageHeader.add(image);
+        const Rendered r = render(std::move(layout), kSmall, u"size.pdf"_s);
+        const QString info = runTool(u"pdfinfo"_s, {r.file});
+        EXPECT_TRUE(info.contains(QString::fromUtf8(c.pdfinfoSize))) << info.toStdString();
+        // pdfimages lists the image's resolution on the page: pixels over the box's inches.
+        const QStringList list = runTool(u"pdfimages"_s, {u"-list"_s, r.file}).split(u'\n');
+        ASSERT_GE(list.size(), 3);
+        const QStringList columns = list.at(2).simplified().split(u' ');
+        ASSERT_GE(columns.size(), 14) << list.at(2).toStdString();
+        EXPECT_EQ(columns.at(3), u"100"_s);
+        EXPECT_EQ(columns.at(4), u"40"_s);
+        EXPECT_NEAR(columns.at(12).toDouble(), 100 / (51.858 / 25.4), 1.0);
+        EXPECT_NEAR(columns.at(13).toDouble(), 40 / (20.373 / 25.4), 1.0);
+    }
 }
 
 TEST(ReportPdf, UnwritableFileIsAClearError)
