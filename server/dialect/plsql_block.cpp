@@ -132,10 +132,17 @@ Step translateSetRole(std::string_view text, const std::vector<Token>& tokens, c
     s.role = role.kind == TokenKind::QuotedIdent ? unquote(tokenText(text, role)) : upper(tokenText(text, role));
     if (n == 3)
         return s;
-    if (n != 6 || upper(txt(3)) != "IDENTIFIED" || upper(txt(4)) != "BY")
+    if (n < 6 || upper(txt(3)) != "IDENTIFIED" || upper(txt(4)) != "BY")
         throw Error(933, "SQL command not properly ended (expected IDENTIFIED BY password)", tokens[sig[3]].offset);
-    const Token& pw = tokens[sig[5]];
-    s.password = pw.kind == TokenKind::QuotedIdent ? unquote(tokenText(text, pw)) : std::string(tokenText(text, pw));
+    // The password is everything after BY, as written ("2x-y" is three tokens but one password);
+    // a quoted one loses its quotes. It never appears in a message.
+    const Token& first = tokens[sig[5]];
+    const Token& last = tokens[sig[n - 1]];
+    if (n == 6 && first.kind == TokenKind::QuotedIdent)
+        s.password = unquote(tokenText(text, first));
+    else
+        s.password = std::string(text.substr(static_cast<size_t>(first.offset),
+                                             static_cast<size_t>(last.offset + last.length - first.offset)));
     s.text = "SET ROLE " + s.role;
     return s;
 }

@@ -37,8 +37,11 @@ bool followedByGroup(const Nodes& seq, int i)
     return k >= 0 && seq[static_cast<size_t>(k)].isParen();
 }
 
+// Inside DDL (a view, a default) binds are not allowed; the session functions serve instead.
 Node hiddenBind(RuleContext& ctx, const std::string& name)
 {
+    if (ctx.ddl)
+        return Node::word(name == kSysdateBind ? "KORVA_NOW()" : "KORVA_SESSION_USER()");
     ctx.addBind(name);
     return Node::raw(TokenKind::Bind, ctx.target.bindMarker(name));
 }

@@ -4,7 +4,8 @@
 //   rule_literals.cpp   '' as NULL, binds, SYSDATE, user, DATE '...' literals
 //   rule_names.cpp      upper-casing, SCHEMA.TABLE, DUAL, default aliases, package routines
 //   rule_builtins.cpp   Oracle built-in functions (decode, nvl, substr, to_char, ...)
-//   rule_delete.cpp     DELETE table WHERE ... without FROM; MINUS
+//   rule_delete.cpp     DELETE table WHERE ... without FROM
+//   rule_primary_key.cpp  NOT NULL on primary key columns of CREATE TABLE
 //   rule_null_order.cpp Oracle's null placement in ORDER BY (also inside OVER)
 //   rule_division.cpp   x / y as a real division that refuses a zero divisor
 //   rule_concat.cpp     || with Oracle's precedence, skipping NULLs
@@ -35,6 +36,7 @@ void ruleLiterals(Nodes& seq, RuleContext& ctx);
 void ruleNames(Nodes& seq, RuleContext& ctx);
 void ruleBuiltins(Nodes& seq, RuleContext& ctx);
 void ruleDelete(Nodes& seq, RuleContext& ctx);
+void rulePrimaryKey(Nodes& seq, RuleContext& ctx);
 void ruleNullOrder(Nodes& seq, RuleContext& ctx);
 void ruleDivision(Nodes& seq, RuleContext& ctx);
 void ruleConcat(Nodes& seq, RuleContext& ctx);

@@ -95,7 +95,19 @@ Value nlsDate(Session& s, const Args& a)
     }
 }
 
+Value now(Session& s, const Args&)
+{
+    return Value::date(s.now());
+}
+
+Value sessionUser(Session& s, const Args&)
+{
+    return s.user();
+}
+
 constexpr std::array kCore = {
+    FunctionDef{"KORVA_NOW", 0, now, false},
+    FunctionDef{"KORVA_SESSION_USER", 0, sessionUser, false},
     FunctionDef{"KORVA_DECODE", -1, decode, true},
     FunctionDef{"KORVA_NVL2", 3, nvl2, true},
     FunctionDef{"KORVA_DIVISOR", 1, divisor, true},

@@ -69,8 +69,9 @@ bool verifyRolePassword(const std::string& password, const std::string& stored)
 std::string randomRolePassword()
 {
     static constexpr char kChars[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
-    std::string out;
-    for (int i = 0; i < 24; ++i)
+    // Starts with a letter, so it is also a valid unquoted identifier for SET ROLE.
+    std::string out(1, kChars[QRandomGenerator::system()->bounded(48)]);
+    for (int i = 1; i < 24; ++i)
         out += kChars[QRandomGenerator::system()->bounded(static_cast<int>(sizeof kChars - 1))];
     return out;
 }
