@@ -8,6 +8,9 @@
 // correlated scalar subqueries, window functions and explicit NULLS LAST (Oracle's default for
 // ascending keys, written out so no server can place nulls first). UNION ALL keeps two equal
 // lines (two accounts with the same number and balance) as two lines.
+//
+// The company filters are written "(x = :p or (:p = 0 and x is not null))": the same rows as
+// "x = decode(:p, 0, x, :p)", without a function call per row, and open to an index.
 #include "balance_sheet_query.h"
 
 #include <string>
@@ -40,26 +43,28 @@ select 1 codigo_grande_grupo, 'ATIVO' descricao_grande_grupo,
             on mov.sequencial_conta_corrente = cc.sequencial_conta_corrente
          where cc.ativa = 'S'
            and cc.incide_fluxo = 1
-           and cc.codigo_empresa = decode(:codigo_empresa, 0, cc.codigo_empresa, :codigo_empresa)) b1
+           and (cc.codigo_empresa = :codigo_empresa or (:codigo_empresa = 0 and cc.codigo_empresa is not null))) b1
  where :ocultar_saldo_zero = 0 or b1.saldo <> 0
 )SQL";
 
-// Branch 2: open receivables by collection type.
+// Branch 2: open receivables by collection type. The inner select gives one open value per
+// title (grouped by its key), so the filter on it and the sum read the same computed value.
 constexpr const char* kClientes = R"SQL(
 union all
-select 1, 'ATIVO', 102, 'CLIENTES', 'F', b2.id_especie_cobranca, b2.descricao, '', '',
+select 1, 'ATIVO', 102, 'CLIENTES', 'F', ec.id_especie_cobranca, ec.descricao, '', '',
        sum(b2.valor_aberto), sum(b2.valor_aberto)
-  from (select ec.id_especie_cobranca, ec.descricao,
-               korva_fin.pkg_titulo_receber.valor_aberto(tr.sequencial_titulo_receber, :data_base) valor_aberto
+  from (select tr.id_especie_cobranca,
+               sum(korva_fin.pkg_titulo_receber.valor_aberto(tr.sequencial_titulo_receber, :data_base)) valor_aberto
           from korva_fin.titulo_receber tr
-          join korva_fin.especie_cobranca ec on ec.id_especie_cobranca = tr.id_especie_cobranca
          where tr.origem in ('F', 'O')
            and (tr.data_baixa is null or tr.data_baixa > :data_base)
-           and tr.codigo_empresa_local = decode(:codigo_empresa_local, 0, tr.codigo_empresa_local, :codigo_empresa_local)
+           and (tr.codigo_empresa_local = :codigo_empresa_local or (:codigo_empresa_local = 0 and tr.codigo_empresa_local is not null))
            and tr.data_emissao between :data_inicial and :data_final
-           and tr.codigo_empresa = decode(:codigo_empresa, 0, tr.codigo_empresa, :codigo_empresa)) b2
+           and (tr.codigo_empresa = :codigo_empresa or (:codigo_empresa = 0 and tr.codigo_empresa is not null))
+         group by tr.sequencial_titulo_receber, tr.id_especie_cobranca) b2
+  join korva_fin.especie_cobranca ec on ec.id_especie_cobranca = b2.id_especie_cobranca
  where b2.valor_aberto <> 0
- group by b2.id_especie_cobranca, b2.descricao
+ group by ec.id_especie_cobranca, ec.descricao
 )SQL";
 
 // Branch 3: open sales returns, one line always; no company condition.
@@ -116,7 +121,7 @@ constexpr const char* kAdiantamentoTitulos = R"SQL(
   where tp.origem = 'A'
     and nvl(tp.situacao_aprovacao, ' ') <> 'R'
     and tp.data_baixa between :DATA_INICIAL and :DATA_FINAL
-    and tp.codigo_empresa = decode(:CODIGO_EMPRESA, 0, tp.codigo_empresa, :CODIGO_EMPRESA)
+    and (tp.codigo_empresa = :CODIGO_EMPRESA or (:CODIGO_EMPRESA = 0 and tp.codigo_empresa is not null))
 )SQL";
 
 constexpr const char* kSemViagem = R"SQL(
@@ -272,9 +277,9 @@ select 1, 'ATIVO', 199, 'DIVERSOS', b6.origem, b6.codigo_empenho, cc.descricao, 
           join korva_fin.especie_titulo et on et.sequencial_especie_titulo = tr.sequencial_especie_titulo
          where tr.origem = 'D'
            and (tr.data_baixa is null or tr.data_baixa > :data_base)
-           and tr.codigo_empresa_local = decode(:codigo_empresa_local, 0, tr.codigo_empresa_local, :codigo_empresa_local)
+           and (tr.codigo_empresa_local = :codigo_empresa_local or (:codigo_empresa_local = 0 and tr.codigo_empresa_local is not null))
            and tr.data_emissao between :data_inicial and :data_final
-           and tr.codigo_empresa = decode(:codigo_empresa, 0, tr.codigo_empresa, :codigo_empresa)
+           and (tr.codigo_empresa = :codigo_empresa or (:codigo_empresa = 0 and tr.codigo_empresa is not null))
            and not exists (select 1
                              from korva_fin.relacionamento_titulo_receber rr
                              join korva_mat.nota_devolucao nd on nd.sequencial_nota_saida = rr.sequencial_nota_saida
@@ -299,9 +304,9 @@ select 2, 'PASSIVO', 201, 'FORNECEDORES', 'M', b7.conta, b7.descricao, '', '',
          where tp.origem in ('M', 'O')
            and tp.sequencial_titulo_pagar > 0
            and (tp.data_baixa is null or tp.data_baixa > :data_base)
-           and tp.codigo_empresa_local = decode(:codigo_empresa_local, 0, tp.codigo_empresa_local, :codigo_empresa_local)
+           and (tp.codigo_empresa_local = :codigo_empresa_local or (:codigo_empresa_local = 0 and tp.codigo_empresa_local is not null))
            and tp.data_emissao between :data_inicial and :data_final
-           and tp.codigo_empresa = decode(:codigo_empresa, 0, tp.codigo_empresa, :codigo_empresa)) b7
+           and (tp.codigo_empresa = :codigo_empresa or (:codigo_empresa = 0 and tp.codigo_empresa is not null))) b7
  group by b7.conta, b7.descricao
 )SQL";
 
@@ -315,9 +320,9 @@ select 2, 'PASSIVO', 201, 'FORNECEDORES', 'DC', 9999, '(-) DEVOLUÇÕES DE COMPR
   join korva_fin.especie_titulo et on et.sequencial_especie_titulo = tr.sequencial_especie_titulo
  where tr.origem = 'D'
    and (tr.data_baixa is null or tr.data_baixa > :data_base)
-   and tr.codigo_empresa_local = decode(:codigo_empresa_local, 0, tr.codigo_empresa_local, :codigo_empresa_local)
+   and (tr.codigo_empresa_local = :codigo_empresa_local or (:codigo_empresa_local = 0 and tr.codigo_empresa_local is not null))
    and tr.data_emissao between :data_inicial and :data_final
-   and tr.codigo_empresa = decode(:codigo_empresa, 0, tr.codigo_empresa, :codigo_empresa)
+   and (tr.codigo_empresa = :codigo_empresa or (:codigo_empresa = 0 and tr.codigo_empresa is not null))
    and exists (select 1
                  from korva_fin.relacionamento_titulo_receber rr
                  join korva_mat.nota_devolucao nd on nd.sequencial_nota_saida = rr.sequencial_nota_saida
@@ -350,7 +355,7 @@ select 2, 'PASSIVO', 202, 'ADIANTAMENTOS', 'AC', 1, 'ADIANTAMENTO CLIENTES', '',
          where ci.tipo = 'A'
            and mb.data between :DATA_INICIAL and :DATA_FINAL
            and mb.data <= :DATA_BASE
-           and cc.codigo_empresa = decode(:CODIGO_EMPRESA, 0, cc.codigo_empresa, :CODIGO_EMPRESA)
+           and (cc.codigo_empresa = :CODIGO_EMPRESA or (:CODIGO_EMPRESA = 0 and cc.codigo_empresa is not null))
            and ((ci.data_identificacao is null and ci.usuario_estorno is null)
                 or ci.data_identificacao > :DATA_BASE)) b9
 )SQL";
@@ -372,7 +377,7 @@ constexpr const char* kCreditoOrigem = R"SQL(
 )SQL";
 
 constexpr const char* kCreditoEmpresa =
-    "   and cc.codigo_empresa = decode(:CODIGO_EMPRESA, 0, cc.codigo_empresa, :CODIGO_EMPRESA)\n";
+    "   and (cc.codigo_empresa = :CODIGO_EMPRESA or (:CODIGO_EMPRESA = 0 and cc.codigo_empresa is not null))\n";
 
 constexpr const char* kPeriodoMovimento =
     "   and mb.data between :DATA_INICIAL and :DATA_FINAL\n";
@@ -460,9 +465,9 @@ select 2, 'PASSIVO', 299, 'DIVERSOS', b11.origem, b11.conta, b11.descricao, '', 
            and tp.sequencial_titulo_pagar > 0
            and ge.tipo = 'P'
            and (tp.data_baixa is null or tp.data_baixa > :data_base)
-           and tp.codigo_empresa_local = decode(:codigo_empresa_local, 0, tp.codigo_empresa_local, :codigo_empresa_local)
+           and (tp.codigo_empresa_local = :codigo_empresa_local or (:codigo_empresa_local = 0 and tp.codigo_empresa_local is not null))
            and tp.data_emissao between :data_inicial and :data_final
-           and tp.codigo_empresa = decode(:codigo_empresa, 0, tp.codigo_empresa, :codigo_empresa)) b11
+           and (tp.codigo_empresa = :codigo_empresa or (:codigo_empresa = 0 and tp.codigo_empresa is not null))) b11
  group by b11.origem, b11.conta, b11.descricao
 )SQL";
 
