@@ -93,7 +93,9 @@ TEST_F(ServerRoutines, InsereClausulaInFillsTheColumnOfTheValuesKind)
         {"unsigned char", QVariant::fromValue<uchar>(200), "NUMERO", QStringLiteral("200")},
         {"double", QVariant(2.25), "NUMERO", QStringLiteral("2.25")},
         {"float", QVariant::fromValue<float>(0.5f), "NUMERO", QStringLiteral("0.5")},
-        {"date", QVariant(QDate(2024, 3, 1)), "DATA", QStringLiteral("01/03/2024")},
+        {"date", QVariant(QDate(2024, 3, 1)), "DATA", QStringLiteral("01/03/2024 00:00:00")},
+        {"date and time", QVariant(QDateTime(QDate(2024, 3, 1), QTime(13, 45, 10))), "DATA",
+         QStringLiteral("01/03/2024 13:45:10")},
         {"text", QVariant(QStringLiteral("Açúcar")), "CARACTER", QStringLiteral("Açúcar")},
         {"8-bit text", QVariant(QByteArray("abc")), "CARACTER", QStringLiteral("abc")},
     };
@@ -103,7 +105,7 @@ TEST_F(ServerRoutines, InsereClausulaInFillsTheColumnOfTheValuesKind)
         ++chave;
         InsereClausulaIn(chave, c.value);
         korva::db::Query q(QStringLiteral("Data_Base"));
-        q.setSql({QStringLiteral("select NUMERO, to_char(DATA,'dd/mm/yyyy') DATA, CARACTER from KORVA.CLAUSULA_IN where CHAVE = :c")});
+        q.setSql({QStringLiteral("select NUMERO, to_char(DATA,'dd/mm/yyyy hh24:mi:ss') DATA, CARACTER from KORVA.CLAUSULA_IN where CHAVE = :c")});
         q.paramByName(QStringLiteral("c")).setAsInteger(chave);
         q.open();
         ASSERT_EQ(q.recordCount(), 1);
