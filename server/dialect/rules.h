@@ -9,6 +9,7 @@
 //   rule_null_order.cpp Oracle's null placement in ORDER BY (also inside OVER)
 //   rule_division.cpp   x / y as a real division that refuses a zero divisor
 //   rule_concat.cpp     || with Oracle's precedence, skipping NULLs
+//   rule_unsupported.cpp  (+) joins, ROWNUM, CONNECT BY, sequences: refused by name
 // plsql_block.cpp splits BEGIN ... END; blocks and SET ROLE before the rules run.
 #pragma once
 
@@ -36,6 +37,7 @@ void ruleLiterals(Nodes& seq, RuleContext& ctx);
 void ruleNames(Nodes& seq, RuleContext& ctx);
 void ruleBuiltins(Nodes& seq, RuleContext& ctx);
 void ruleDelete(Nodes& seq, RuleContext& ctx);
+void ruleUnsupported(Nodes& seq, RuleContext& ctx);
 void rulePrimaryKey(Nodes& seq, RuleContext& ctx);
 void ruleNullOrder(Nodes& seq, RuleContext& ctx);
 void ruleDivision(Nodes& seq, RuleContext& ctx);

@@ -72,6 +72,7 @@ Step translateStatement(std::string_view text, const std::vector<Token>& tokens,
 {
     RuleContext ctx{target, {}, kind == Step::Kind::Ddl, hints};
     Nodes tree = buildTree(text, tokens, begin, end);
+    applyDeep(tree, ctx, ruleUnsupported);
     if (kind == Step::Kind::Query)
         ruleColumnNames(tree, ctx);
     ruleDelete(tree, ctx);

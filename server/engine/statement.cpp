@@ -151,22 +151,41 @@ bool Statement::step()
             m_state = State::Rows;
         } else {
             sqlite3* db = m_session.handle();
+            // A block is one unit. Outside a transaction it takes the write lock up front
+            // (waiting on the busy timeout), so a read turning into a write half-way can never
+            // meet another process's commit; inside one, a savepoint does.
             const bool atomic = m_translation.steps.size() > 1;
-            if (atomic)
+            const bool own = atomic && sqlite3_get_autocommit(db);
+            if (own) {
+                const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+                if (rc != SQLITE_OK)
+                    throwSqliteError(db, rc);
+            } else if (atomic) {
                 sqlite3_exec(db, "SAVEPOINT korva_block", nullptr, nullptr, nullptr);
+            }
             try {
                 for (size_t i = 0; i < m_translation.steps.size(); ++i)
                     runStep(i);
             } catch (...) {
-                if (atomic) {
+                if (own) {
+                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                } else if (atomic) {
                     sqlite3_exec(db, "ROLLBACK TO korva_block", nullptr, nullptr, nullptr);
                     sqlite3_exec(db, "RELEASE korva_block", nullptr, nullptr, nullptr);
                 }
                 m_state = State::Done;
                 throw;
             }
-            if (atomic)
+            if (own) {
+                const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+                if (rc != SQLITE_OK) {
+                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                    m_state = State::Done;
+                    throwSqliteError(db, rc);
+                }
+            } else if (atomic) {
                 sqlite3_exec(db, "RELEASE korva_block", nullptr, nullptr, nullptr);
+            }
             m_state = State::Done;
             return false;
         }
