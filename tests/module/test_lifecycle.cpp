@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,29 @@ TEST_F(Lifecycle, NullHandleConnectsByItselfReadsItsOwnSessionAndEndsClosed)
     EXPECT_EQ(module.probe("params"), "");
     EXPECT_EQ(module.probe("language"), "1");
     EXPECT_EQ(bdeRows(), QStringLiteral("1"));
+    module.libExit();
+}
+
+TEST_F(Lifecycle, QueriesBeforeAnyDBSyncConnectWithTheDeploymentFile)
+{
+    // Only the deployment file knows where and how to connect.
+    const QString file = m_db.dir() + QStringLiteral("/module.ini");
+    QSettings ini(file, QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Database/ServerName"), m_db.path());
+    ini.setValue(QStringLiteral("Database/UserName"), QStringLiteral("KORVA"));
+    ini.setValue(QStringLiteral("Database/RolePassword"), m_db.rolePassword());
+    ini.sync();
+    qunsetenv("KORVA_DB_SERVER");
+    qunsetenv("KORVA_DB_USER");
+    qunsetenv("KORVA_ROLE_PASSWORD");
+    qputenv("KORVA_DEPLOYMENT_FILE", file.toUtf8());
+
+    ModuleLibrary module(KORVA_PROBE_PATH);
+    EXPECT_EQ(module.probe("empresa"), "1"); // after-connect: the stored DEFAULT COMPANY
+    EXPECT_EQ(module.probe("state"), "own");
+    module.dbSync(m_host); // closes its own connection and adopts the host's
+    EXPECT_EQ(module.lastError(), "");
+    EXPECT_EQ(module.probe("state"), "adopted");
     module.libExit();
 }
 
