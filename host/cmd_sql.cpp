@@ -32,11 +32,11 @@ void printRow(korva_stmt* st, int columns, bool header)
     std::fputs(line.c_str(), stdout);
 }
 
-bool runStatement(korva_db* db, const std::string& text, int lineNo)
+bool runStatement(korva_db* db, const std::string& text)
 {
     korva_stmt* st = nullptr;
     if (korva_prepare(db, text.c_str(), &st) != KORVA_OK) {
-        std::fprintf(stderr, "line %d: %s\n", lineNo, korva_errmsg(db));
+        std::fprintf(stderr, "%s\n", korva_errmsg(db));
         return false;
     }
     // The header waits for the first step, so a query failing at once prints only its error.
@@ -48,7 +48,7 @@ bool runStatement(korva_db* db, const std::string& text, int lineNo)
         printRow(st, columns, false);
     const bool ok = rc == KORVA_DONE;
     if (!ok)
-        std::fprintf(stderr, "line %d: %s\n", lineNo, korva_errmsg(db));
+        std::fprintf(stderr, "%s\n", korva_errmsg(db));
     korva_finalize(st);
     std::fflush(stdout);
     return ok;
@@ -80,7 +80,7 @@ int runSql(const Arguments& args)
     SqlScript script(std::cin);
     bool ok = true;
     while (auto text = script.next())
-        ok = runStatement(db, *text, script.line()) && ok;
+        ok = runStatement(db, *text) && ok;
     korva_close(db);
     return ok ? 0 : 1;
 }

@@ -27,7 +27,7 @@ void trampoline(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     auto* b = static_cast<Binding*>(sqlite3_user_data(ctx));
     try {
-        Value v = b->impl(*b->session, Args(argc, argv));
+        Value v = b->impl(*b->session, Args(argc, argv, ctx));
         if (v.isNull()) {
             sqlite3_result_null(ctx);
         } else if (v.isInteger()) {

@@ -339,14 +339,16 @@ double parseDate(const std::string& text, const std::string& format)
 
 double parseNumber(const std::string& text, const NlsSettings& nls)
 {
+    // As Oracle's implicit conversion: the session's decimal character only, no group
+    // separators ("1.234,5" is not a number).
     std::string s;
     for (char c : text) {
         if (c == ' ')
             continue;
         if (c == nls.decimal)
             s += '.';
-        else if (c == nls.group && nls.group != '.')
-            continue;
+        else if (c == '.' || c == ',' || c == 'x' || c == 'X')
+            s += '!'; // the other separator, or hex, makes the text invalid
         else
             s += c;
     }

@@ -19,8 +19,7 @@ bool isNumberFormat(const std::string& format);
 std::string formatDate(double days, const std::string& format);
 // TO_DATE(text, format); throws ORA-01861 / ORA-01843 / ORA-01847 / ORA-01830.
 double parseDate(const std::string& text, const std::string& format);
-// TO_NUMBER(text) with the session's decimal character (a '.' is accepted as well when the
-// decimal character is ','... only if the text holds no ','); throws ORA-01722.
+// TO_NUMBER(text) with the session's decimal character; throws ORA-01722.
 double parseNumber(const std::string& text, const NlsSettings& nls);
 
 // Calendar helpers on the platform's day numbers.

@@ -17,6 +17,7 @@
 #include <string>
 
 struct sqlite3_value;
+struct sqlite3_context;
 
 namespace korva::server {
 
@@ -26,7 +27,10 @@ class Session;
 class Args
 {
 public:
-    Args(int argc, sqlite3_value** argv) : m_argc(argc), m_argv(argv) {}
+    Args(int argc, sqlite3_value** argv, sqlite3_context* context = nullptr)
+        : m_argc(argc), m_argv(argv), m_context(context)
+    {
+    }
     int count() const { return m_argc; }
     bool isNull(int i) const;
     bool isDate(int i) const;     // a value that a date function produced (SYSDATE, TO_DATE, ...)
@@ -36,10 +40,13 @@ public:
     std::string text(int i) const;
     Value value(int i) const;
     sqlite3_value* raw(int i) const { return m_argv[i]; }
+    // The engine's call context (for per-statement data kept on constant arguments), or null.
+    sqlite3_context* context() const { return m_context; }
 
 private:
     int m_argc;
     sqlite3_value** m_argv;
+    sqlite3_context* m_context;
 };
 
 using ScalarFunction = Value (*)(Session& session, const Args& args);
