@@ -5,7 +5,10 @@
 #include "pdfdevice.h"
 
 #include <QElapsedTimer>
+#include <QScopedValueRollback>
 #include <QTimer>
+
+#include <stdexcept>
 
 namespace korva::report {
 
@@ -30,6 +33,7 @@ Report::Report(ReportTemplate layout, QObject* parent) : QObject(parent), m_layo
 {
     m_timer = new QTimer(this);
     m_timer->setInterval(0);
+    m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &Report::runSlice);
 }
 
@@ -48,6 +52,8 @@ void Report::setDeviceType(const QString& device)
 
 void Report::startEngine()
 {
+    if (m_inSlice)
+        throw std::logic_error("O relatório ainda está sendo gerado.");
     cancelGeneration();
     m_generated = false;
     m_error.clear();
@@ -63,7 +69,21 @@ void Report::startEngine()
 void Report::generate()
 {
     startEngine();
-    while (m_engine->step()) {
+    finishNow();
+}
+
+void Report::finishNow()
+{
+    if (!m_engine)
+        return;
+    m_timer->stop();
+    try {
+        while (m_engine->step()) {
+        }
+    } catch (...) {
+        // A half-laid-out report is dropped, never resumed.
+        m_engine.reset();
+        throw;
     }
     m_engine.reset();
     m_generated = true;
@@ -80,13 +100,20 @@ void Report::generateOnEventLoop()
 void Report::cancelGeneration()
 {
     m_timer->stop();
+    if (m_inSlice) {
+        m_cancelRequested = true; // the slice drops the engine once its step returns
+        return;
+    }
     m_engine.reset();
 }
 
 void Report::runSlice()
 {
-    if (!m_engine)
+    // A before-print event that opens a modal window runs a nested event loop: no slice may
+    // start inside another.
+    if (!m_engine || m_inSlice)
         return;
+    const QScopedValueRollback<bool> inSlice(m_inSlice, true);
     QElapsedTimer clock;
     clock.start();
     bool more = true;
@@ -94,8 +121,9 @@ void Report::runSlice()
         // The first page goes out as soon as it is finished; later ones in slices.
         do {
             more = m_engine->step();
-        } while (more && m_pages.pageCount() > 1 && clock.elapsed() < kSliceMs);
+        } while (more && !m_cancelRequested && m_pages.pageCount() > 1 && clock.elapsed() < kSliceMs);
     } catch (...) {
+        m_cancelRequested = false;
         const std::exception_ptr error = std::current_exception();
         m_timer->stop();
         m_engine.reset();
@@ -103,6 +131,11 @@ void Report::runSlice()
         emit generationFailed(m_error);
         if (errorHandler)
             errorHandler(error);
+        return;
+    }
+    if (m_cancelRequested) {
+        m_cancelRequested = false;
+        m_engine.reset();
         return;
     }
     emit pagesAdded(m_pages.pageCount());
@@ -132,15 +165,11 @@ bool Report::print()
 
 bool Report::printToPrinter()
 {
-    if (m_engine) {
-        while (m_engine->step()) {
-        }
-        m_engine.reset();
-        m_timer->stop();
-        m_generated = true;
-        emit pagesAdded(m_pages.pageCount());
-        emit generationFinished(m_pages.pageCount());
+    if (m_inSlice) {
+        m_error = u"O relatório ainda está sendo gerado."_s;
+        return false;
     }
+    finishNow();
     PrinterDevice printer(m_printDialog);
     const bool printed = printer.print(m_pages);
     m_error = printer.errorString();

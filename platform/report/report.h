@@ -77,6 +77,7 @@ signals:
 
 private:
     void startEngine();
+    void finishNow(); // lays out the rest of a generation in progress
     void runSlice();
 
     ReportTemplate m_layout;
@@ -90,6 +91,8 @@ private:
     std::unique_ptr<LayoutEngine> m_engine;
     QTimer* m_timer = nullptr;
     bool m_generated = false;
+    bool m_inSlice = false;
+    bool m_cancelRequested = false;
     QString m_error;
 };
 

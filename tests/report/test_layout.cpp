@@ -3,6 +3,7 @@
 #include "fixtures.h"
 
 #include "report/itemfactory.h"
+#include "report/printcontext.h"
 #include "report/report.h"
 
 #include <QSignalSpy>
@@ -125,6 +126,40 @@ TEST(ReportLayout, EventLoopGenerationShowsTheFirstPageBeforeTheRest)
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_GT(report.pages().pageCount(), 20);
     EXPECT_EQ(finished.front().front().toInt(), report.pages().pageCount());
+}
+
+TEST(ReportLayout, AnErrorInSynchronousGenerationReachesTheCallerAndLeavesNoHalfReport)
+{
+    auto rows = fixture::ledgerRows(fixture::manyLines(50, 10));
+    ReportTemplate layout = fixture::ledgerTemplate();
+    layout.detail.beforePrint = [](PrintContext& c) {
+        if (c.value(u"DESCRICAO"_s) == u"Conta 20"_s)
+            throw std::runtime_error("linha inválida");
+    };
+    Report report(std::move(layout));
+    report.setPipeline(rows.get());
+    EXPECT_THROW(report.generate(), std::runtime_error);
+    EXPECT_FALSE(report.isGenerating());
+    EXPECT_FALSE(report.isGenerated());
+}
+
+TEST(ReportLayout, AnEventMayCancelTheGenerationItRunsIn)
+{
+    auto rows = fixture::ledgerRows(fixture::manyLines(2000, 10));
+    ReportTemplate layout = fixture::ledgerTemplate();
+    Report* self = nullptr;
+    layout.detail.beforePrint = [&](PrintContext& c) {
+        if (c.value(u"DESCRICAO"_s) == u"Conta 700"_s)
+            self->cancelGeneration(); // as closing the preview from inside an event would
+    };
+    Report report(std::move(layout));
+    self = &report;
+    report.setPipeline(rows.get());
+    QSignalSpy finished(&report, &Report::generationFinished);
+    report.generateOnEventLoop();
+    QTRY_VERIFY(!report.isGenerating());
+    EXPECT_FALSE(report.isGenerated());
+    EXPECT_EQ(finished.count(), 0);
 }
 
 TEST(ReportLayout, AnErrorDuringEventLoopGenerationIsReportedNotThrown)
