@@ -7,6 +7,7 @@
 #include "printcontext.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace korva::report {
 
@@ -58,9 +59,36 @@ LayoutEngine::LayoutEngine(ReportTemplate& report, RowSource* rows, LayoutSettin
         collect(group.header);
         collect(group.footer);
     }
+    checkFields();
     const QSizeF page = m_report.page.orientedSize();
     m_out.clear();
     m_out.setPageSize(QSize(um(page.width()), um(page.height())));
+}
+
+void LayoutEngine::checkFields() const
+{
+    // A pipeline without fields (a query not opened) prints no rows; otherwise a name that is not
+    // there is a template error and must not print as a silent blank.
+    if (m_rows.fieldCount() == 0)
+        return;
+    const auto check = [this](const QString& field, const QString& owner) {
+        if (!field.isEmpty() && m_rows.fieldIndex(field) < 0)
+            throw std::invalid_argument(
+                u"O campo \"%1\" de \"%2\" não existe nos dados do relatório \"%3\"."_s.arg(field, owner, m_report.name)
+                    .toStdString());
+    };
+    const auto checkBand = [&](const Band& band) {
+        for (const ReportItem& item : band.items)
+            check(item.field, item.name);
+    };
+    for (const Band* band : {&m_report.pageHeader, &m_report.detail, &m_report.summary, &m_report.pageFooter})
+        checkBand(*band);
+    for (const Group& group : m_report.groups) {
+        check(group.breakField, group.name);
+        check(group.outlineField, group.name);
+        checkBand(group.header);
+        checkBand(group.footer);
+    }
 }
 
 bool LayoutEngine::step()
@@ -343,12 +371,11 @@ QString LayoutEngine::itemText(const ReportItem& item, const Row* row)
 
 int LayoutEngine::fieldOf(const ReportItem& item)
 {
-    auto& cached = m_fieldCache[&item];
-    if (cached.first != item.field || (cached.first.isEmpty() && cached.second == 0)) {
-        cached.first = item.field;
-        cached.second = m_rows.fieldIndex(item.field);
-    }
-    return cached.second;
+    // Events may point an item at another field between bands.
+    auto [cached, inserted] = m_fieldCache.try_emplace(&item);
+    if (inserted || cached->second.first != item.field)
+        cached->second = {item.field, m_rows.fieldIndex(item.field)};
+    return cached->second.second;
 }
 
 uint16_t LayoutEngine::textStyle(const ReportItem& item)

@@ -25,6 +25,7 @@ struct LayoutSettings
 class LayoutEngine
 {
 public:
+    // Throws std::invalid_argument when an item or group names a field the pipeline lacks.
     LayoutEngine(ReportTemplate& report, RowSource* rows, LayoutSettings settings, DisplayList& out);
 
     // Lays out until one more page is finished or the report ends; false once it has ended.
@@ -47,6 +48,7 @@ private:
         double total = 0.0;
     };
 
+    void checkFields() const;
     void processRow(const Row& row);
     void finish();
     void startPage();

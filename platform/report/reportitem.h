@@ -37,7 +37,7 @@ struct ReportItem
     QString text;          // label caption, memo text when no field is set
     QString field;         // data field, memo, running sum or check box source
     QString displayFormat; // numbers and dates; system variables take it for the date-time
-    bool suppressRepeated = false; // blank when equal to the value printed just above
+    bool suppressRepeated = false; // blank when equal to the value above it on the same page
     bool stretch = false;          // memo: grows downwards over as many lines as it needs
 
     // Running sum: the group whose start resets it; empty means never.

@@ -25,6 +25,7 @@ public:
     void advance();
 
     int fieldIndex(const QString& name) const; // matched without case; -1 when unknown
+    int fieldCount() const { return m_fieldCount; }
     QVariant value(const Row* row, int field) const
     {
         return row && field >= 0 && size_t(field) < row->size() ? (*row)[size_t(field)] : QVariant();

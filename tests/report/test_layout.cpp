@@ -45,6 +45,26 @@ TEST(ReportLayout, EmptyPipelinePrintsOnePageWithSummaryAndFooter)
     EXPECT_EQ(noPipeline.pages().pageCount(), 1);
 }
 
+TEST(ReportLayout, AFieldMissingFromThePipelineIsATemplateErrorNamingIt)
+{
+    auto rows = fixture::ledgerRows(fixture::manyLines(5, 5));
+    ReportTemplate layout = fixture::ledgerTemplate();
+    layout.detail.add(makeField(u"fdTypo"_s, u"SALDOO"_s, {0, 0, 10, 3}, arial(7)));
+    Report report(std::move(layout));
+    report.setPipeline(rows.get());
+    try {
+        report.generate();
+        FAIL() << "no error";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  u"O campo \"SALDOO\" de \"fdTypo\" não existe nos dados do relatório \"Ledger\"."_s);
+    }
+    // Field names match without case.
+    report.layout().findItem(u"fdTypo"_s)->field = u"saldo"_s;
+    EXPECT_NO_THROW(report.generate());
+    EXPECT_EQ(report.pages().pageCount(), 1);
+}
+
 TEST(ReportLayout, GroupTallerThanAPageStaysWhereItStartsAndFlows)
 {
     // One group of 150 lines cannot fit any page: it must not push an empty page ahead of it.
