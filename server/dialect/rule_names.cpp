@@ -55,6 +55,7 @@ void ruleNames(Nodes& seq, RuleContext& ctx)
     bool tableNext = false;
     bool aliasable = false;
     std::string previousWord; // DELETE FROM t and UPDATE t take no alias on the target
+    bool indexDdl = false;    // CREATE INDEX name ON table: ON names a table
     for (int i = 0; i < static_cast<int>(seq.size()); ++i) {
         Node& n = seq[static_cast<size_t>(i)];
         if (n.isBlank())
@@ -90,7 +91,7 @@ void ruleNames(Nodes& seq, RuleContext& ctx)
                 table.offset = n.offset;
                 seq.erase(seq.begin() + i + 1, seq.begin() + last + 1);
                 seq[static_cast<size_t>(i)] = std::move(table);
-                if (aliasable && !ctx.ddl && !aliasFollows(seq, i + 1)) {
+                if (aliasable && !aliasFollows(seq, i + 1)) {
                     seq.insert(seq.begin() + i + 1, Node::raw(TokenKind::Space, " "));
                     seq.insert(seq.begin() + i + 2, Node::word(name.parts.back()));
                     i += 2;
@@ -107,7 +108,8 @@ void ruleNames(Nodes& seq, RuleContext& ctx)
                 aliasable = previousWord != "DELETE";
             } else if (u == "JOIN") {
                 tableNext = aliasable = true;
-            } else if (u == "INTO" || u == "TABLE" || u == "VIEW" || u == "INDEX" || (u == "ON" && ctx.ddl)) {
+            } else if (u == "INTO" || u == "TABLE" || u == "VIEW" || u == "INDEX" || (u == "ON" && indexDdl)) {
+                indexDdl = indexDdl || (u == "INDEX" && ctx.ddl);
                 tableNext = true;
                 aliasable = false;
             } else if (u == "UPDATE") {
