@@ -1,8 +1,10 @@
 // The finance server functions the balance sheet calls, registered from one table. Each reads
 // with a statement prepared once per connection (Session::cached) and an index that turns its
 // lookup into a range read: open values of titles, account balances, stock and average cost,
-// return balances, index values, advance offsets and refunds. The rules are written down in
-// docs/server.md ("Finance").
+// return balances, index values, advance offsets and refunds. The four that a report calls once
+// per row of a large table also answer in bulk (finance_bulk.h), with the same rule. The rules
+// are written down in docs/server.md ("Finance").
+#include "finance_bulk.h"
 #include "finance_module.h"
 
 #include "../engine/session.h"
@@ -53,6 +55,75 @@ bool anyNull(const Args& args)
     return false;
 }
 
+// Reads (key columns..., answer) rows of a bulk statement whose ?1 is the date.
+void loadBulk(Session& session, const char* sql, int keyColumns, double date, BulkAnswers& answers)
+{
+    sqlite3_stmt* st = session.cached(sql);
+    sqlite3_bind_double(st, 1, date);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        int64_t parts[2] = {0, 0};
+        for (int i = 0; i < keyColumns; ++i) {
+            const double v = sqlite3_column_double(st, i);
+            if (sqlite3_column_type(st, i) == SQLITE_NULL || v < 0 || v >= 2147483648.0 || std::floor(v) != v) {
+                answers.refuse();
+                continue;
+            }
+            parts[i] = static_cast<int64_t>(v);
+        }
+        std::optional<double> value;
+        if (sqlite3_column_type(st, keyColumns) != SQLITE_NULL)
+            value = sqlite3_column_double(st, keyColumns);
+        answers.put(BulkAnswers::key(parts[0], parts[1]), value);
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        throwSqliteError(session.handle(), rc);
+}
+
+Value bulkAnswer(const BulkAnswers& answers, uint64_t key, Value missing)
+{
+    const auto found = answers.find(key);
+    return found ? number(*found) : missing;
+}
+
+void loadAbertoReceber(Session& s, double date, BulkAnswers& answers)
+{
+    loadBulk(s,
+             "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.VALOR - COALESCE(R.TOTAL, 0) FROM KORVA_FIN__TITULO_RECEBER T"
+             " LEFT JOIN (SELECT SEQUENCIAL_TITULO_RECEBER, SUM(VALOR) TOTAL FROM KORVA_FIN__RECEBIMENTO_TITULO"
+             " WHERE DATA <= ?1 GROUP BY SEQUENCIAL_TITULO_RECEBER) R"
+             " ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER",
+             1, date, answers);
+}
+
+void loadAbertoPagar(Session& s, double date, BulkAnswers& answers)
+{
+    loadBulk(s,
+             "SELECT T.SEQUENCIAL_TITULO_PAGAR, T.VALOR - COALESCE(X.TOTAL, 0) FROM KORVA_FIN__TITULO_PAGAR T"
+             " LEFT JOIN (SELECT SEQUENCIAL_TITULO_PAGAR, SUM(VALOR) TOTAL FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR"
+             " WHERE DATA <= ?1 GROUP BY SEQUENCIAL_TITULO_PAGAR) X"
+             " ON X.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR",
+             1, date, answers);
+}
+
+void loadEstoque(Session& s, double date, BulkAnswers& answers)
+{
+    loadBulk(s,
+             "SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, SUM(QUANTIDADE) FROM KORVA_MAT__MOVIMENTO_ESTOQUE"
+             " WHERE DATA <= ?1 GROUP BY CODIGO_MATERIAL, CODIGO_ALMOXARIFADO",
+             2, date, answers);
+}
+
+// SQLite gives the bare column of the row that holds the MAX: the latest cost.
+void loadCusto(Session& s, double date, BulkAnswers& answers)
+{
+    loadBulk(s,
+             "SELECT CODIGO_MATERIAL, CODIGO_EMPRESA, CUSTO_MEDIO, MAX(DATA) FROM KORVA_MAT__CUSTO_MATERIAL"
+             " WHERE DATA <= ?1 GROUP BY CODIGO_MATERIAL, CODIGO_EMPRESA",
+             2, date, answers);
+}
+
 // Balance of the account before the given day: its opening balance plus the credits minus the
 // debits of every earlier day.
 Value saldoAnterior(Session& s, const Args& a)
@@ -72,6 +143,9 @@ Value valorAbertoReceber(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
+    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadAbertoReceber))
+        if (const auto titulo = keyPart(a, 0))
+            return bulkAnswer(*bulk, BulkAnswers::key(*titulo), Value());
     return number(lookup(s,
                          "SELECT T.VALOR - COALESCE((SELECT SUM(R.VALOR) FROM KORVA_FIN__RECEBIMENTO_TITULO R"
                          " WHERE R.SEQUENCIAL_TITULO_RECEBER = ?1 AND R.DATA <= ?2), 0)"
@@ -84,6 +158,9 @@ Value valorAbertoPagar(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
+    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadAbertoPagar))
+        if (const auto titulo = keyPart(a, 0))
+            return bulkAnswer(*bulk, BulkAnswers::key(*titulo), Value());
     return number(lookup(s,
                          "SELECT T.VALOR - COALESCE((SELECT SUM(X.VALOR) FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR X"
                          " WHERE X.SEQUENCIAL_TITULO_PAGAR = ?1 AND X.DATA <= ?2), 0)"
@@ -96,6 +173,11 @@ Value estoqueAtualAlmoxarifado(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
+    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 2, loadEstoque)) {
+        const auto material = keyPart(a, 0), almoxarifado = keyPart(a, 1);
+        if (material && almoxarifado)
+            return bulkAnswer(*bulk, BulkAnswers::key(*material, *almoxarifado), Value(0.0));
+    }
     return number(lookup(s,
                          "SELECT COALESCE(SUM(QUANTIDADE), 0) FROM KORVA_MAT__MOVIMENTO_ESTOQUE"
                          " WHERE CODIGO_MATERIAL = ?1 AND CODIGO_ALMOXARIFADO = ?2 AND DATA <= ?3",
@@ -107,6 +189,11 @@ Value custoMedio(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
+    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadCusto)) {
+        const auto material = keyPart(a, 0), empresa = keyPart(a, 2);
+        if (material && empresa)
+            return bulkAnswer(*bulk, BulkAnswers::key(*material, *empresa), Value());
+    }
     return number(lookup(s,
                          "SELECT CUSTO_MEDIO FROM KORVA_MAT__CUSTO_MATERIAL"
                          " WHERE CODIGO_MATERIAL = ?1 AND DATA <= ?2 AND CODIGO_EMPRESA = ?3"

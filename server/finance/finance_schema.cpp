@@ -3,7 +3,9 @@
 // supplier advances and their refunds and offsets, unidentified bank credits, materials with
 // their stock movements and average costs, sales returns, commitments and ledger accounts.
 // Only what the balance sheet reads and the server functions need to compute; every lookup
-// that a function or the report makes per row has its index here.
+// that a function or the report makes per row has its index here. The title tables have no
+// index on their dates or origins on purpose: the report reads most of their rows, and an index
+// chosen for an issue window that covers the year turns one pass into a lookup per row.
 #include "finance_module.h"
 
 namespace korva::server::finance {
@@ -43,7 +45,6 @@ const char* const kCreateStatements[] = {
     " CODIGO_CLIENTE NUMBER, ID_ESPECIE_COBRANCA NUMBER, SEQUENCIAL_ESPECIE_TITULO NUMBER,"
     " CODIGO_EMPENHO NUMBER, DATA_EMISSAO DATE, DATA_BAIXA DATE, VALOR NUMBER, CODIGO_INDICE NUMBER,"
     " VALOR_FECHAMENTO_CAMBIO NUMBER)",
-    "CREATE INDEX KORVA_FIN.TITULO_RECEBER_EMISSAO ON KORVA_FIN.TITULO_RECEBER (DATA_EMISSAO)",
     "CREATE TABLE KORVA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO NUMBER PRIMARY KEY,"
     " SEQUENCIAL_TITULO_RECEBER NUMBER, SEQUENCIAL_MOVIMENTO_BANCARIO NUMBER, DATA DATE,"
     " VALOR NUMBER, VALOR_LIQUIDO NUMBER)",
@@ -61,8 +62,6 @@ const char* const kCreateStatements[] = {
     " NUMERO_TITULO VARCHAR2(20), ORIGEM VARCHAR2(1), CODIGO_EMPRESA NUMBER, CODIGO_EMPRESA_LOCAL NUMBER,"
     " CODIGO_FORNECEDOR NUMBER, DATA_EMISSAO DATE, DATA_BAIXA DATE, VALOR NUMBER, CODIGO_INDICE NUMBER,"
     " VALOR_FECHAMENTO_CAMBIO NUMBER, SITUACAO_APROVACAO VARCHAR2(1), SEQUENCIAL_NOTA_ENTRADA NUMBER)",
-    "CREATE INDEX KORVA_FIN.TITULO_PAGAR_EMISSAO ON KORVA_FIN.TITULO_PAGAR (DATA_EMISSAO)",
-    "CREATE INDEX KORVA_FIN.TITULO_PAGAR_ORIGEM_BAIXA ON KORVA_FIN.TITULO_PAGAR (ORIGEM, DATA_BAIXA)",
     "CREATE TABLE KORVA_FIN.TRANSACAO_TITULO_PAGAR (ID_TRANSACAO_TITULO_PAGAR NUMBER PRIMARY KEY,"
     " SEQUENCIAL_TITULO_PAGAR NUMBER NOT NULL, DATA DATE NOT NULL, VALOR NUMBER)",
     "CREATE INDEX KORVA_FIN.TRANSACAO_TITULO_PAGAR_TITULO ON KORVA_FIN.TRANSACAO_TITULO_PAGAR"
