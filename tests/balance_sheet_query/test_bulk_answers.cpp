@@ -1,0 +1,103 @@
+// The finance functions answer a call site that runs over a whole table in bulk (after some
+// thousands of calls in one execution). These cases hold both paths to the rule written in SQL:
+// thousands of titles and stock records with settlements on both sides of the date, and every
+// row's answer compared with the rule's.
+#include "query_fixture.h"
+
+#include <korva/dbi.h>
+
+#include "core/datetime.h"
+
+using korva::test::QueryFixture;
+
+namespace {
+
+constexpr int kRows = 6000;
+
+// Runs one statement once per row with the given numbers bound by position name p0, p1, ...
+void insertRows(korva_db* db, const char* sql, int rows, const std::function<std::vector<double>(int)>& values)
+{
+    korva_stmt* st = nullptr;
+    ASSERT_EQ(korva_prepare(db, sql, &st), KORVA_OK) << korva_errmsg(db);
+    for (int i = 0; i < rows; ++i) {
+        const std::vector<double> v = values(i);
+        for (size_t p = 0; p < v.size(); ++p)
+            korva_bind_double(st, ("p" + std::to_string(p)).c_str(), v[p]);
+        ASSERT_EQ(korva_step(st), KORVA_DONE) << korva_errmsg(db);
+        korva_reset(st);
+    }
+    korva_finalize(st);
+}
+
+double day(int d)
+{
+    return korva::fromQDate(QDate(2025, 1, 1)) + d;
+}
+
+} // namespace
+
+TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
+{
+    exec(QStringLiteral("SAVEPOINT carga"));
+    insertRows(m_host,
+               "INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, ORIGEM, CODIGO_EMPRESA, VALOR) "
+               "VALUES (:p0, 'X', 1, :p1)",
+               kRows, [](int i) { return std::vector<double>{10000.0 + i, 100.0 + i * 0.37}; });
+    insertRows(m_host,
+               "INSERT INTO KORVA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, DATA, VALOR) "
+               "VALUES (:p0, :p1, :p2, :p3)",
+               kRows, [](int i) { return std::vector<double>{10000.0 + i, 10000.0 + i / 2 * 2, day(i % 360), 7.25}; });
+    insertRows(m_host,
+               "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, ORIGEM, CODIGO_EMPRESA, VALOR) "
+               "VALUES (:p0, 'X', 1, :p1)",
+               kRows, [](int i) { return std::vector<double>{10000.0 + i, 50.0 + i * 0.11}; });
+    insertRows(m_host,
+               "INSERT INTO KORVA_FIN.TRANSACAO_TITULO_PAGAR (ID_TRANSACAO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, DATA, "
+               "VALOR) VALUES (:p0, :p1, :p2, :p3)",
+               kRows, [](int i) { return std::vector<double>{10000.0 + i, 10000.0 + i % 3000, day(i % 300), 3.5}; });
+    insertRows(m_host, "INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL) VALUES (:p0, :p1)", kRows,
+               [](int i) { return std::vector<double>{i % 2 ? 4.0 : 8.0, 1000.0 + i}; });
+    insertRows(m_host,
+               "INSERT INTO KORVA_MAT.MOVIMENTO_ESTOQUE (CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, DATA, QUANTIDADE) "
+               "VALUES (:p0, :p1, :p2, :p3)",
+               kRows, [](int i) {
+                   const int k = i * 7 % kRows; // every stock record gets a movement, in another order
+                   return std::vector<double>{1000.0 + k, k % 2 ? 4.0 : 8.0, day(i % 365), 3.0 + i % 5};
+               });
+    insertRows(m_host,
+               "INSERT INTO KORVA_MAT.CUSTO_MATERIAL (CODIGO_MATERIAL, CODIGO_EMPRESA, DATA, CUSTO_MEDIO) "
+               "VALUES (:p0, 1, :p1, :p2)",
+               2 * kRows, [](int i) { return std::vector<double>{1000.0 + i % kRows, day(i * 13 % 365), 1.0 + i % 17}; });
+
+    // Each statement counts the rows whose function answer differs from the rule; the function
+    // runs once per row over more rows than the bulk threshold.
+    const char* const checks[] = {
+        "select count(*) from (select korva_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :d) v,"
+        " t.valor - nvl((select sum(r.valor) from korva_fin.recebimento_titulo r"
+        " where r.sequencial_titulo_receber = t.sequencial_titulo_receber and r.data <= :d), 0) e"
+        " from korva_fin.titulo_receber t) where nvl(abs(v - e), 1) > 0.000001",
+        "select count(*) from (select korva_fin.pkg_titulo_pagar.valor_aberto(t.sequencial_titulo_pagar, :d) v,"
+        " t.valor - nvl((select sum(x.valor) from korva_fin.transacao_titulo_pagar x"
+        " where x.sequencial_titulo_pagar = t.sequencial_titulo_pagar and x.data <= :d), 0) e"
+        " from korva_fin.titulo_pagar t) where nvl(abs(v - e), 1) > 0.000001",
+        "select count(*) from (select korva_mat.estoque_atual_almoxarifado(e.codigo_material, e.codigo_almoxarifado, :d) v,"
+        " nvl((select sum(m.quantidade) from korva_mat.movimento_estoque m where m.codigo_material = e.codigo_material"
+        " and m.codigo_almoxarifado = e.codigo_almoxarifado and m.data <= :d), 0) q"
+        " from korva_mat.estoque e) where nvl(abs(v - q), 1) > 0.000001",
+        "select count(*) from (select korva_mat.custo_medio(e.codigo_material, :d, 1) v,"
+        " (select c.custo_medio from korva_mat.custo_material c where c.codigo_material = e.codigo_material"
+        " and c.codigo_empresa = 1 and c.data = (select max(c2.data) from korva_mat.custo_material c2"
+        " where c2.codigo_material = e.codigo_material and c2.codigo_empresa = 1 and c2.data <= :d)) q"
+        " from korva_mat.estoque e) where nvl(abs(v - q), 1) > 0.000001 and not (v is null and q is null)",
+    };
+    for (const char* sql : checks) {
+        SCOPED_TRACE(sql);
+        korva_stmt* st = nullptr;
+        ASSERT_EQ(korva_prepare(m_host, sql, &st), KORVA_OK) << korva_errmsg(m_host);
+        korva_bind_datetime(st, "d", day(180));
+        ASSERT_EQ(korva_step(st), KORVA_ROW) << korva_errmsg(m_host);
+        EXPECT_EQ(korva_column_int64(st, 0), 0);
+        korva_finalize(st);
+    }
+    exec(QStringLiteral("ROLLBACK TO SAVEPOINT carga"));
+}
