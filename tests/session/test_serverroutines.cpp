@@ -61,6 +61,7 @@ TEST_F(ServerRoutines, SessionValuesComeFromTheHostsSession)
 
 TEST_F(ServerRoutines, LogotipoEmpresaReturnsTheCurrentCompanysLogoOrNothing)
 {
+    korva::ui::ScopedMessageResponder answers; // it never shows anything
     m_dm.SetEmpresa(1);
     const std::unique_ptr<QImage> logo = LogotipoEmpresa();
     ASSERT_TRUE(logo);
@@ -77,6 +78,7 @@ TEST_F(ServerRoutines, LogotipoEmpresaReturnsTheCurrentCompanysLogoOrNothing)
 
     m_dm.Database1->close(); // no connection and none it may open: still nothing, no error
     EXPECT_FALSE(LogotipoEmpresa());
+    EXPECT_TRUE(answers.requests().empty());
 }
 
 TEST_F(ServerRoutines, InsereClausulaInFillsTheColumnOfTheValuesKind)
