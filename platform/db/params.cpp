@@ -7,9 +7,10 @@ std::optional<QString> find(const QStringList& lines, const QString& name)
 {
     for (const QString& line : lines) {
         const qsizetype eq = line.indexOf(u'=');
-        const QStringView lineName = eq < 0 ? QStringView(line) : QStringView(line).left(eq);
-        if (lineName.compare(name, Qt::CaseInsensitive) == 0)
-            return eq < 0 ? QString() : line.mid(eq + 1);
+        if (eq < 0)
+            continue; // a line without "=" names no parameter
+        if (QStringView(line).left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
     }
     return std::nullopt;
 }

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -44,7 +45,7 @@ public:
     QString sqlText() const { return m_sql.join(u'\n'); }
 
     // The parameter of that name (matched without case), created when new. Values stay with their
-    // names when the statement changes.
+    // names when the statement changes. The reference stays valid until clearParams().
     Param& paramByName(const QString& name);
     void clearParams() { m_params.clear(); }
 
@@ -103,7 +104,7 @@ private:
     QString m_databaseName;
     DatabaseRegistry* m_registry;
     QStringList m_sql;
-    std::vector<Param> m_params;
+    std::deque<Param> m_params; // a deque keeps handed-out references valid as names are added
     AfterOpenHandler m_afterOpen;
     bool m_cachedUpdates = false;
 

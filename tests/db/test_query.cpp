@@ -55,6 +55,21 @@ TEST_F(QueryTest, LinesAreJoinedByLineBreaksAndOneNameCarriesOneValueEverywhere)
     EXPECT_EQ(q->sqlText(), QStringLiteral("select :Valor + 0 A, :VALOR + 1 B\nfrom dual"));
 }
 
+TEST_F(QueryTest, ParameterReferencesStayValidAsMoreAreAdded)
+{
+    QStringList items;
+    for (int i = 0; i < 40; ++i)
+        items << QStringLiteral(":p%1 + 0 C%1").arg(i);
+    auto q = query({QStringLiteral("select ") + items.join(QStringLiteral(", ")), QStringLiteral("from dual")});
+    Param& first = q->paramByName(QStringLiteral("p0"));
+    for (int i = 1; i < 40; ++i)
+        q->paramByName(QStringLiteral("P%1").arg(i)).setAsInteger(i);
+    first.setAsInteger(100);
+    q->open();
+    EXPECT_EQ(q->field(0).asInteger(), 100);
+    EXPECT_EQ(q->field(39).asInteger(), 39);
+}
+
 TEST_F(QueryTest, TypedBindsRoundTrip)
 {
     const QByteArray bytes("\x00\x01\xff" "BM", 5);
