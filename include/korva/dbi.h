@@ -90,6 +90,10 @@ KORVA_DBI_API int korva_column_bytes(korva_stmt* st, int col);
 /* Rows changed by the last DML statement of this connection. */
 KORVA_DBI_API int korva_changes(korva_db* db);
 
+/* Fixes the server clock (SYSDATE) of this session at the given date-time, so tests and demos
+ * run on a known date; 0 or less returns the session to the real clock. */
+KORVA_DBI_API int korva_set_sysdate(korva_db* db, double days);
+
 /* Creates a new database file with the schemas and, by mode, no data (0), the demo data (1)
  * or a synthetic data set of the given scale (2). Fails if the file exists. */
 KORVA_DBI_API int korva_create_database(const char* path, int mode, int scale, char* err, int errBytes);

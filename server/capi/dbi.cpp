@@ -349,6 +349,17 @@ int korva_changes(korva_db* db)
     return db && db->session ? sqlite3_changes(db->session->handle()) : 0;
 }
 
+int korva_set_sysdate(korva_db* db, double days)
+{
+    if (!db || !db->session)
+        return KORVA_MISUSE;
+    if (days <= 0)
+        db->session->setClock(nullptr);
+    else
+        db->session->setClock([days] { return days; });
+    return KORVA_OK;
+}
+
 int korva_create_database(const char* path, int mode, int scale, char* err, int errBytes)
 {
     auto report = [&](const std::string& msg) {

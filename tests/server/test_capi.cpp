@@ -200,6 +200,19 @@ TEST_F(CApi, CloseFinalizesStatementsLeftOpen)
     db = nullptr;
 }
 
+TEST_F(CApi, TheServerClockCanBeFixedPerSession)
+{
+    korva_db* other = openDb(path);
+    ASSERT_EQ(korva_set_sysdate(db, 47484.5), KORVA_OK);
+    EXPECT_EQ(scalar(db, "SELECT SYSDATE \"Data\" FROM DUAL"), "2030-01-01 12:00:00");
+    EXPECT_EQ(scalar(db, "select to_char(sysdate + 1, 'DD/MM/YYYY') from dual"), "02/01/2030");
+    EXPECT_NE(scalar(other, "SELECT SYSDATE FROM DUAL"), "2030-01-01 12:00:00"); // only that session
+    korva_set_sysdate(db, 0);
+    EXPECT_NE(scalar(db, "SELECT SYSDATE FROM DUAL"), "2030-01-01 12:00:00");
+    EXPECT_EQ(korva_set_sysdate(nullptr, 1), KORVA_MISUSE);
+    korva_close(other);
+}
+
 TEST_F(CApi, UserIsTheConnectionsUserInCapitals)
 {
     korva_db* demo = openDb(path, "demo");
