@@ -107,11 +107,18 @@ void loadAbertoPagar(Session& s, double date, BulkAnswers& answers)
              1, date, answers);
 }
 
+// Balances at the date of the stock records that hold one; a pair without it is looked up alone.
+// Only the movements after the date are read, through the date index (the planner would rather
+// walk the whole material index for its grouping order).
 void loadEstoque(Session& s, double date, BulkAnswers& answers)
 {
     loadBulk(s,
-             "SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, SUM(QUANTIDADE) FROM KORVA_MAT__MOVIMENTO_ESTOQUE"
-             " WHERE DATA <= ?1 GROUP BY CODIGO_MATERIAL, CODIGO_ALMOXARIFADO",
+             "SELECT E.CODIGO_MATERIAL, E.CODIGO_ALMOXARIFADO, E.QUANTIDADE - COALESCE(A.TOTAL, 0)"
+             " FROM KORVA_MAT__ESTOQUE E LEFT JOIN (SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, SUM(QUANTIDADE) TOTAL"
+             " FROM KORVA_MAT__MOVIMENTO_ESTOQUE INDEXED BY KORVA_MAT__MOVIMENTO_ESTOQUE_DATA WHERE DATA > ?1"
+             " GROUP BY CODIGO_MATERIAL, CODIGO_ALMOXARIFADO) A"
+             " ON A.CODIGO_MATERIAL = E.CODIGO_MATERIAL AND A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO"
+             " WHERE E.QUANTIDADE IS NOT NULL",
              2, date, answers);
 }
 
@@ -168,7 +175,9 @@ Value valorAbertoPagar(Session& s, const Args& a)
                          a, {0, 1}));
 }
 
-// Quantity of the material in the warehouse at the end of the date: its movements summed.
+// Quantity of the material in the warehouse at the end of the date: the stock record's balance
+// less the movements after the date (few, for a recent date); without a balance, the movements
+// up to the date summed.
 Value estoqueAtualAlmoxarifado(Session& s, const Args& a)
 {
     if (anyNull(a))
@@ -176,11 +185,16 @@ Value estoqueAtualAlmoxarifado(Session& s, const Args& a)
     if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 2, loadEstoque)) {
         const auto material = keyPart(a, 0), almoxarifado = keyPart(a, 1);
         if (material && almoxarifado)
-            return bulkAnswer(*bulk, BulkAnswers::key(*material, *almoxarifado), Value(0.0));
+            if (const auto found = bulk->find(BulkAnswers::key(*material, *almoxarifado)))
+                return number(*found);
     }
     return number(lookup(s,
-                         "SELECT COALESCE(SUM(QUANTIDADE), 0) FROM KORVA_MAT__MOVIMENTO_ESTOQUE"
-                         " WHERE CODIGO_MATERIAL = ?1 AND CODIGO_ALMOXARIFADO = ?2 AND DATA <= ?3",
+                         "SELECT COALESCE((SELECT E.QUANTIDADE - COALESCE((SELECT SUM(M.QUANTIDADE)"
+                         " FROM KORVA_MAT__MOVIMENTO_ESTOQUE M WHERE M.CODIGO_MATERIAL = ?1"
+                         " AND M.CODIGO_ALMOXARIFADO = ?2 AND M.DATA > ?3), 0) FROM KORVA_MAT__ESTOQUE E"
+                         " WHERE E.CODIGO_ALMOXARIFADO = ?2 AND E.CODIGO_MATERIAL = ?1 AND E.QUANTIDADE IS NOT NULL),"
+                         " (SELECT COALESCE(SUM(M.QUANTIDADE), 0) FROM KORVA_MAT__MOVIMENTO_ESTOQUE M"
+                         " WHERE M.CODIGO_MATERIAL = ?1 AND M.CODIGO_ALMOXARIFADO = ?2 AND M.DATA <= ?3))",
                          a, {0, 1, 2}));
 }
 

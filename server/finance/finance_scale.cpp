@@ -303,7 +303,7 @@ void seedStock(Session& s, Random& r, int scale)
     Inserter almoxarifado(s, "KORVA_MAT__ALMOXARIFADO", 4);
     Inserter material(s, "KORVA_MAT__MATERIAL", 5);
     Inserter produto(s, "KORVA_VEN__PRODUTO", 3);
-    Inserter estoque(s, "KORVA_MAT__ESTOQUE", 2);
+    Inserter estoque(s, "KORVA_MAT__ESTOQUE", 3);
     Inserter movimento(s, "KORVA_MAT__MOVIMENTO_ESTOQUE", 4);
     Inserter custo(s, "KORVA_MAT__CUSTO_MATERIAL", 4);
     for (int64_t w = 0; w < 10; ++w)
@@ -322,10 +322,13 @@ void seedStock(Session& s, Random& r, int scale)
     }
     for (int64_t w = 0; w < 10; ++w)
         for (int64_t m = 1; m <= materials; ++m) {
-            estoque.row({2001 + w, m});
-            for (int month = 0; month < 12; ++month)
-                movimento.row({m, 2001 + w, day(month * 30 + r.below(28)),
-                               double(month == 0 ? 100 + r.below(100) : r.below(40) - 20)});
+            double balance = 0;
+            for (int month = 0; month < 12; ++month) {
+                const double q = double(month == 0 ? 100 + r.below(100) : r.below(40) - 20);
+                movimento.row({m, 2001 + w, day(month * 30 + r.below(28)), q});
+                balance += q;
+            }
+            estoque.row({2001 + w, m, balance});
         }
 }
 

@@ -55,15 +55,21 @@ TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
                "INSERT INTO KORVA_FIN.TRANSACAO_TITULO_PAGAR (ID_TRANSACAO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, DATA, "
                "VALOR) VALUES (:p0, :p1, :p2, :p3)",
                kRows, [](int i) { return std::vector<double>{10000.0 + i, 10000.0 + i % 3000, day(i % 300), 3.5}; });
-    insertRows(m_host, "INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL) VALUES (:p0, :p1)", kRows,
-               [](int i) { return std::vector<double>{i % 2 ? 4.0 : 8.0, 1000.0 + i}; });
+    std::vector<double> balance(kRows, 0.0);
     insertRows(m_host,
                "INSERT INTO KORVA_MAT.MOVIMENTO_ESTOQUE (CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, DATA, QUANTIDADE) "
                "VALUES (:p0, :p1, :p2, :p3)",
-               kRows, [](int i) {
-                   const int k = i * 7 % kRows; // every stock record gets a movement, in another order
+               2 * kRows, [&balance](int i) {
+                   const int k = i * 7 % kRows; // every stock record gets movements, in another order
+                   balance[size_t(k)] += 3.0 + i % 5;
                    return std::vector<double>{1000.0 + k, k % 2 ? 4.0 : 8.0, day(i % 365), 3.0 + i % 5};
                });
+    // Stock records carry their balance, every movement included; one in five has none and is
+    // answered from the movements alone.
+    insertRows(m_host,
+               "INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, QUANTIDADE) VALUES (:p0, :p1, :p2)",
+               kRows, [&balance](int i) { return std::vector<double>{i % 2 ? 4.0 : 8.0, 1000.0 + i, balance[size_t(i)]}; });
+    exec(QStringLiteral("UPDATE KORVA_MAT.ESTOQUE SET QUANTIDADE = NULL WHERE MOD(CODIGO_MATERIAL, 5) = 0"));
     insertRows(m_host,
                "INSERT INTO KORVA_MAT.CUSTO_MATERIAL (CODIGO_MATERIAL, CODIGO_EMPRESA, DATA, CUSTO_MEDIO) "
                "VALUES (:p0, 1, :p1, :p2)",
