@@ -5,6 +5,7 @@
 //   rule_names.cpp      upper-casing, SCHEMA.TABLE, DUAL, default aliases, package routines
 //   rule_builtins.cpp   Oracle built-in functions (decode, nvl, substr, to_char, ...)
 //   rule_delete.cpp     DELETE table WHERE ... without FROM
+//   rule_dml_alias.cpp  aliases of UPDATE / DELETE targets
 //   rule_primary_key.cpp  NOT NULL on primary key columns of CREATE TABLE
 //   rule_null_order.cpp Oracle's null placement in ORDER BY (also inside OVER)
 //   rule_division.cpp   x / y as a real division that refuses a zero divisor
@@ -37,6 +38,7 @@ void ruleLiterals(Nodes& seq, RuleContext& ctx);
 void ruleNames(Nodes& seq, RuleContext& ctx);
 void ruleBuiltins(Nodes& seq, RuleContext& ctx);
 void ruleDelete(Nodes& seq, RuleContext& ctx);
+void ruleDmlAlias(Nodes& seq, RuleContext& ctx);
 void ruleUnsupported(Nodes& seq, RuleContext& ctx);
 void rulePrimaryKey(Nodes& seq, RuleContext& ctx);
 void ruleNullOrder(Nodes& seq, RuleContext& ctx);

@@ -76,6 +76,7 @@ Step translateStatement(std::string_view text, const std::vector<Token>& tokens,
     if (kind == Step::Kind::Query)
         ruleColumnNames(tree, ctx);
     ruleDelete(tree, ctx);
+    ruleDmlAlias(tree, ctx);
     rulePrimaryKey(tree, ctx);
     applyDeep(tree, ctx, ruleLiterals);
     applyDeep(tree, ctx, ruleNames);
