@@ -15,11 +15,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
-const char* const kPieces[] = {"(", ")", "||", "/", "'", "''", "\"", "\"Código\"", "BEGIN ", " END;", ":x", ":1",
-                               "--", "/*", "*/", "CASE ", " WHEN ", " THEN ", " END ", "ORDER BY ", " NULLS ",
-                               "DESC", ",", ";", ".", "KORVA.PKG_KORVA.", "dual", " FROM ", "SELECT ", "DELETE ",
-                               "SET ROLE ", " IDENTIFIED BY ", "DATE '", "sysdate", "user", "-", "+", "*", "\n",
-                               "ção", "\xff", "OVER(", "DECODE(", "nvl(", "1e", ".5", "DECLARE "};
+const char* const kPieces[] = {"(",         ")",
+                               "||",        "/",
+                               "'",         "''",
+                               "\"",        "\"Código\"",
+                               "BEGIN ",    " END;",
+                               ":x",        ":1",
+                               "--",        "/*",
+                               "*/",        "CASE ",
+                               " WHEN ",    " THEN ",
+                               " END ",     "ORDER BY ",
+                               " NULLS ",   "DESC",
+                               ",",         ";",
+                               ".",         "KORVA.PKG_KORVA.",
+                               "dual",      " FROM ",
+                               "SELECT ",   "DELETE ",
+                               "SET ROLE ", " IDENTIFIED BY ",
+                               "DATE '",    "sysdate",
+                               "user",      "-",
+                               "+",         "*",
+                               "\n",        "ção",
+                               "\xff",      "OVER(",
+                               "DECODE(",   "nvl(",
+                               "1e",        ".5",
+                               "DECLARE "};
 
 std::string mutate(const std::string& seed, std::mt19937& rng)
 {

@@ -14,10 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     korva::sql::SchemaHints hints;
     hints.dateColumns = {"DATA", "DATA_EMISSAO"};
     try {
-        const auto t = korva::sql::translate(text, korva::sql::Target::SQLite, size % 2 ? &hints : nullptr);
+        const auto t =
+            korva::sql::translate(text, korva::sql::Target::SQLite, size % 2 ? &hints : nullptr);
         for (const auto& step : t.steps)
-            if (step.text.empty() && step.kind != korva::sql::Step::Kind::SetRole
-                && step.kind != korva::sql::Step::Kind::Transaction)
+            if (step.text.empty() && step.kind != korva::sql::Step::Kind::SetRole &&
+                step.kind != korva::sql::Step::Kind::Transaction)
                 std::abort(); // a step that would run nothing
     } catch (const korva::sql::Error&) {
     }

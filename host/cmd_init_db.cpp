@@ -40,7 +40,9 @@ int runInitDb(const Arguments& args)
         std::fprintf(stderr, "%s\n", err);
         return 1;
     }
-    const char* how = mode == 1 ? "with the demo data" : mode == 2 ? "with synthetic data" : "empty";
+    const char* how = mode == 1   ? "with the demo data"
+                      : mode == 2 ? "with synthetic data"
+                                  : "empty";
     std::printf("created %s (%s)\n", file.c_str(), how);
     const char* env = std::getenv("KORVA_ROLE_PASSWORD");
     if (!env || !*env)

@@ -15,16 +15,20 @@ int runBalanceSheet(const Arguments& args);
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table = {
-        {"init-db", "FILE [--demo | --scale N]", "creates a new database (empty, demo data, or synthetic data of scale N)",
-         runInitDb},
-        {"sql", "FILE [--user NAME]", "runs Oracle-dialect statements from standard input and prints the results",
-         runSql},
+        {"init-db", "FILE [--demo | --scale N]",
+         "creates a new database (empty, demo data, or synthetic data of scale N)", runInitDb},
+        {"sql", "FILE [--user NAME]",
+         "runs Oracle-dialect statements from standard input and prints the results", runSql},
         {"run", "FILE [--user NAME] [--language N] [--company N]",
-         "loads the report module as the ERP does: session rows, DBSync, the balance sheet (modal), LibExit", runRun},
+         "loads the report module as the ERP does: session rows, DBSync, the balance sheet "
+         "(modal), LibExit",
+         runRun},
         {"balance-sheet",
-         "FILE --company N [--local-company N] --from YYYY-MM-DD --to YYYY-MM-DD --base-date YYYY-MM-DD "
+         "FILE --company N [--local-company N] --from YYYY-MM-DD --to YYYY-MM-DD --base-date "
+         "YYYY-MM-DD "
          "--warehouses 4,8 [--hide-zero] --rows [--user NAME]",
-         "runs the balance sheet query through the module's database layer and prints its rows", runBalanceSheet},
+         "runs the balance sheet query through the module's database layer and prints its rows",
+         runBalanceSheet},
     };
     return table;
 }
@@ -39,8 +43,8 @@ const Command& findCommand(const char* name)
 
 int usageError(const Command& command, const std::string& problem)
 {
-    std::fprintf(stderr, "korva-host %s: %s\nusage: korva-host %s %s\n", command.name, problem.c_str(), command.name,
-                 command.usage);
+    std::fprintf(stderr, "korva-host %s: %s\nusage: korva-host %s %s\n", command.name,
+                 problem.c_str(), command.name, command.usage);
     return 2;
 }
 

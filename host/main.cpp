@@ -10,9 +10,11 @@ int main(int argc, char** argv)
 {
     using namespace korva::host;
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
-        std::fprintf(argc < 2 ? stderr : stdout, "usage: korva-host COMMAND [ARGUMENTS]\n\ncommands:\n");
+        std::fprintf(argc < 2 ? stderr : stdout,
+                     "usage: korva-host COMMAND [ARGUMENTS]\n\ncommands:\n");
         for (const Command& c : commands())
-            std::fprintf(argc < 2 ? stderr : stdout, "  %s %s\n      %s\n", c.name, c.usage, c.summary);
+            std::fprintf(argc < 2 ? stderr : stdout, "  %s %s\n      %s\n", c.name, c.usage,
+                         c.summary);
         return argc < 2 ? 2 : 0;
     }
     for (const Command& c : commands()) {
@@ -25,6 +27,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    std::fprintf(stderr, "korva-host: unknown command '%s' (korva-host --help lists them)\n", argv[1]);
+    std::fprintf(stderr, "korva-host: unknown command '%s' (korva-host --help lists them)\n",
+                 argv[1]);
     return 2;
 }

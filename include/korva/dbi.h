@@ -28,7 +28,8 @@ extern "C" {
 typedef struct korva_db korva_db;
 typedef struct korva_stmt korva_stmt;
 
-enum korva_status {
+enum korva_status
+{
     KORVA_OK = 0,
     KORVA_ROW = 100,  /* korva_step: a row is ready */
     KORVA_DONE = 101, /* korva_step: no more rows */
@@ -37,10 +38,11 @@ enum korva_status {
 };
 
 /* Column and value types, as the platform's fields know them. */
-enum korva_type {
+enum korva_type
+{
     KORVA_NULL = 0,
     KORVA_INTEGER = 1,
-    KORVA_NUMBER = 2,   /* double */
+    KORVA_NUMBER = 2, /* double */
     KORVA_TEXT = 3,
     KORVA_DATETIME = 4, /* days since 1899-12-30, time of day as the fraction */
     KORVA_BLOB = 5
@@ -75,7 +77,8 @@ KORVA_DBI_API int korva_reset(korva_stmt* st);
 KORVA_DBI_API int korva_finalize(korva_stmt* st);
 
 KORVA_DBI_API int korva_column_count(korva_stmt* st);
-/* Result column names: unquoted aliases and names come back in upper case, quoted ones as written. */
+/* Result column names: unquoted aliases and names come back in upper case, quoted ones as written.
+ */
 KORVA_DBI_API const char* korva_column_name(korva_stmt* st, int col);
 /* Declared type of a column (KORVA_DATETIME for date columns and date expressions). */
 KORVA_DBI_API int korva_column_decltype(korva_stmt* st, int col);
@@ -96,7 +99,8 @@ KORVA_DBI_API int korva_set_sysdate(korva_db* db, double days);
 
 /* Creates a new database file with the schemas and, by mode, no data (0), the demo data (1)
  * or a synthetic data set of the given scale (2). Fails if the file exists. */
-KORVA_DBI_API int korva_create_database(const char* path, int mode, int scale, char* err, int errBytes);
+KORVA_DBI_API int korva_create_database(const char* path, int mode, int scale, char* err,
+                                        int errBytes);
 
 #ifdef __cplusplus
 }

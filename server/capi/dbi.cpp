@@ -75,8 +75,7 @@ std::string dateText(double days)
     return korva::server::formatDate(days, "YYYY-MM-DD HH24:MI:SS");
 }
 
-template<typename F>
-int guarded(korva_db* db, F&& f)
+template <typename F> int guarded(korva_db* db, F&& f)
 {
     try {
         return f();
@@ -97,7 +96,8 @@ int bindValue(korva_stmt* st, const char* name, const Value& v)
         return KORVA_MISUSE;
     return guarded(st->db, [&] {
         if (!st->statement->bind(name, v)) {
-            st->db->error = korva::sql::Error::format(1036, std::string("illegal variable name/number :") + name);
+            st->db->error = korva::sql::Error::format(
+                1036, std::string("illegal variable name/number :") + name);
             return static_cast<int>(KORVA_MISUSE);
         }
         return static_cast<int>(KORVA_OK);
@@ -120,7 +120,8 @@ int korva_open(const char* path, const char* user, korva_db** out)
     *out = nullptr;
     auto db = std::make_unique<korva_db>();
     if (!path || !user || !*user) {
-        db->error = korva::sql::Error::format(1017, "invalid username/password; logon denied (no user name)");
+        db->error = korva::sql::Error::format(
+            1017, "invalid username/password; logon denied (no user name)");
         *out = db.release();
         return KORVA_MISUSE;
     }
@@ -207,7 +208,9 @@ int korva_bind_text(korva_stmt* st, const char* name, const char* utf8, int byte
 {
     if (!utf8)
         return bindValue(st, name, Value());
-    return bindValue(st, name, Value(bytes < 0 ? std::string(utf8) : std::string(utf8, static_cast<size_t>(bytes))));
+    return bindValue(
+        st, name,
+        Value(bytes < 0 ? std::string(utf8) : std::string(utf8, static_cast<size_t>(bytes))));
 }
 
 int korva_bind_datetime(korva_stmt* st, const char* name, double days)
@@ -227,7 +230,8 @@ int korva_step(korva_stmt* st)
 {
     if (!st)
         return KORVA_MISUSE;
-    return guarded(st->db, [&] { return static_cast<int>(st->statement->step() ? KORVA_ROW : KORVA_DONE); });
+    return guarded(
+        st->db, [&] { return static_cast<int>(st->statement->step() ? KORVA_ROW : KORVA_DONE); });
 }
 
 int korva_reset(korva_stmt* st)
@@ -270,7 +274,8 @@ int korva_column_decltype(korva_stmt* st, int col)
     for (auto& c : d)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
-    if (d.find("CHAR") != std::string::npos || d.find("TEXT") != std::string::npos || d.find("CLOB") != std::string::npos)
+    if (d.find("CHAR") != std::string::npos || d.find("TEXT") != std::string::npos ||
+        d.find("CLOB") != std::string::npos)
         return KORVA_TEXT;
     if (d.find("BLOB") != std::string::npos)
         return KORVA_BLOB;
@@ -306,7 +311,8 @@ int64_t korva_column_int64(korva_stmt* st, int col)
 
 double korva_column_double(korva_stmt* st, int col)
 {
-    return validColumn(st, col) ? sqlite3_column_double(st->statement->resultStatement(), col) : 0.0;
+    return validColumn(st, col) ? sqlite3_column_double(st->statement->resultStatement(), col)
+                                : 0.0;
 }
 
 const char* korva_column_text(korva_stmt* st, int col)
@@ -336,7 +342,8 @@ const char* korva_column_text(korva_stmt* st, int col)
 
 const void* korva_column_blob(korva_stmt* st, int col)
 {
-    return validColumn(st, col) ? sqlite3_column_blob(st->statement->resultStatement(), col) : nullptr;
+    return validColumn(st, col) ? sqlite3_column_blob(st->statement->resultStatement(), col)
+                                : nullptr;
 }
 
 int korva_column_bytes(korva_stmt* st, int col)

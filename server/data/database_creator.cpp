@@ -66,7 +66,8 @@ void createDatabase(const std::string& path, SeedMode mode, int scale)
     if (path.empty())
         throw sql::Error(1119, "error in creating database file: no file name given");
     if (fileExists(path))
-        throw sql::Error(1119, "error in creating database file '" + path + "': the file already exists");
+        throw sql::Error(1119,
+                         "error in creating database file '" + path + "': the file already exists");
     const char* fromEnv = std::getenv("KORVA_ROLE_PASSWORD");
     const bool generated = !fromEnv || !*fromEnv;
     const std::string password = generated ? randomRolePassword() : std::string(fromEnv);
@@ -77,8 +78,9 @@ void createDatabase(const std::string& path, SeedMode mode, int scale)
         for (const SchemaModule* m : schemaModules())
             for (const char* ddl : m->createStatements)
                 session->execute(ddl);
-        session->execute("INSERT INTO KORVA.ROLE_SENHA (ROLE_NAME, SENHA_HASH) VALUES ('KORVA_USER', :h)",
-                         {{"h", hashRolePassword(password)}});
+        session->execute(
+            "INSERT INTO KORVA.ROLE_SENHA (ROLE_NAME, SENHA_HASH) VALUES ('KORVA_USER', :h)",
+            {{"h", hashRolePassword(password)}});
         for (const SchemaModule* m : schemaModules()) {
             if (mode == SeedMode::Demo && m->seedDemo)
                 m->seedDemo(*session);

@@ -6,7 +6,12 @@
 
 namespace korva::server {
 
-enum class SeedMode { Empty = 0, Demo = 1, Scale = 2 };
+enum class SeedMode
+{
+    Empty = 0,
+    Demo = 1,
+    Scale = 2
+};
 
 // Throws sql::Error; on failure no file is left behind. The role password comes from the
 // environment variable KORVA_ROLE_PASSWORD when set; otherwise a random one is generated and

@@ -43,13 +43,14 @@ std::string upper(std::string_view s)
 bool isReservedWord(std::string_view w)
 {
     static constexpr std::array<std::string_view, 62> kWords = {
-        "ALL",   "AND",      "ANY",     "AS",       "ASC",    "BETWEEN",  "BY",       "CASE",      "CONNECT",
-        "CROSS", "DELETE",   "DESC",    "DISTINCT", "ELSE",   "END",      "ESCAPE",   "EXCEPT",    "EXISTS",
-        "FETCH", "FOR",      "FROM",    "FULL",     "GROUP",  "HAVING",   "IN",       "INNER",     "INSERT",
-        "INTERSECT", "INTO", "IS",      "JOIN",     "LEFT",   "LIKE",     "LIMIT",    "MINUS",     "NATURAL",
-        "NOT",   "NULLS",    "OFFSET",  "ON",       "OR",     "ORDER",    "OUTER",    "OVER",      "PARTITION",
-        "PRIOR", "RIGHT",    "ROWS",    "SELECT",   "SET",    "START",    "THEN",     "UNION",     "UPDATE",
-        "USING", "VALUES",   "WHEN",    "WHERE",    "WITH",   "RANGE",    "WINDOW",   "RETURNING"};
+        "ALL",     "AND",    "ANY",    "AS",        "ASC",       "BETWEEN",  "BY",     "CASE",
+        "CONNECT", "CROSS",  "DELETE", "DESC",      "DISTINCT",  "ELSE",     "END",    "ESCAPE",
+        "EXCEPT",  "EXISTS", "FETCH",  "FOR",       "FROM",      "FULL",     "GROUP",  "HAVING",
+        "IN",      "INNER",  "INSERT", "INTERSECT", "INTO",      "IS",       "JOIN",   "LEFT",
+        "LIKE",    "LIMIT",  "MINUS",  "NATURAL",   "NOT",       "NULLS",    "OFFSET", "ON",
+        "OR",      "ORDER",  "OUTER",  "OVER",      "PARTITION", "PRIOR",    "RIGHT",  "ROWS",
+        "SELECT",  "SET",    "START",  "THEN",      "UNION",     "UPDATE",   "USING",  "VALUES",
+        "WHEN",    "WHERE",  "WITH",   "RANGE",     "WINDOW",    "RETURNING"};
     return std::find(kWords.begin(), kWords.end(), w) != kWords.end();
 }
 

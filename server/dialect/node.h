@@ -13,26 +13,30 @@ namespace korva::sql {
 struct Node
 {
     Node() = default;
-    Node(TokenKind k, std::string t, int off = -1)
-        : kind(k)
-        , text(std::move(t))
-        , offset(off)
-    {
-    }
+    Node(TokenKind k, std::string t, int off = -1) : kind(k), text(std::move(t)), offset(off) {}
 
     TokenKind kind = TokenKind::Word;
-    std::string text;  // token text; for a group, the opening text ("(" or "CASE")
-    int offset = -1;   // in the original statement, -1 for text the rules made
+    std::string text; // token text; for a group, the opening text ("(" or "CASE")
+    int offset = -1;  // in the original statement, -1 for text the rules made
     bool group = false;
     std::string close; // for a group: ")" or "END"
     std::vector<Node> children;
 
-    bool isBlank() const { return !group && (kind == TokenKind::Space || kind == TokenKind::Comment); }
+    bool isBlank() const
+    {
+        return !group && (kind == TokenKind::Space || kind == TokenKind::Comment);
+    }
     bool isParen() const { return group && text == "("; }
     // A Word whose upper-cased text is `upper`.
     bool isWord(std::string_view upper) const;
-    bool isPunct(char c) const { return !group && kind == TokenKind::Punct && text.size() == 1 && text[0] == c; }
-    bool isOp(std::string_view op) const { return !group && kind == TokenKind::Operator && text == op; }
+    bool isPunct(char c) const
+    {
+        return !group && kind == TokenKind::Punct && text.size() == 1 && text[0] == c;
+    }
+    bool isOp(std::string_view op) const
+    {
+        return !group && kind == TokenKind::Operator && text == op;
+    }
 
     static Node word(std::string text) { return Node{TokenKind::Word, std::move(text)}; }
     static Node raw(TokenKind kind, std::string text) { return Node{kind, std::move(text)}; }

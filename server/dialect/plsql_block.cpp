@@ -21,8 +21,8 @@ bool isSig(const Token& t)
 
 } // namespace
 
-Translation translateBlock(std::string_view text, const std::vector<Token>& tokens, const TargetDialect& target,
-                           const SchemaHints* hints)
+Translation translateBlock(std::string_view text, const std::vector<Token>& tokens,
+                           const TargetDialect& target, const SchemaHints* hints)
 {
     std::vector<size_t> sig;
     for (size_t i = 0; i < tokens.size(); ++i)
@@ -66,20 +66,23 @@ Translation translateBlock(std::string_view text, const std::vector<Token>& toke
         }
         if (stop >= last)
             plsError("Encountered the symbol \"END\" when expecting \";\"", tokens[sig[k]].offset);
-        const std::string head = tokens[sig[k]].kind == TokenKind::Word ? upper(txt(k)) : std::string();
+        const std::string head =
+            tokens[sig[k]].kind == TokenKind::Word ? upper(txt(k)) : std::string();
         const size_t begin = sig[k];
         const size_t end = sig[stop];
         if (head == "NULL" && stop == k + 1) {
             // NULL; does nothing
         } else if (head == "INSERT" || head == "UPDATE" || head == "DELETE" || head == "MERGE") {
-            out.steps.push_back(translateStatement(text, tokens, begin, end, Step::Kind::Dml, target, out.binds, hints));
+            out.steps.push_back(translateStatement(text, tokens, begin, end, Step::Kind::Dml,
+                                                   target, out.binds, hints));
         } else if (head == "COMMIT" || head == "ROLLBACK") {
             Step s;
             s.kind = Step::Kind::Transaction;
             s.text = head;
             out.steps.push_back(s);
-        } else if (tokens[sig[k]].kind == TokenKind::Word && !isReservedWord(head) && head != "IF" && head != "BEGIN"
-                   && head != "DECLARE" && head != "LOOP" && head != "FOR" && head != "WHILE" && head != "RAISE") {
+        } else if (tokens[sig[k]].kind == TokenKind::Word && !isReservedWord(head) &&
+                   head != "IF" && head != "BEGIN" && head != "DECLARE" && head != "LOOP" &&
+                   head != "FOR" && head != "WHILE" && head != "RAISE") {
             // A procedure call: SCHEMA[.PACKAGE].NAME [ ( args ) ] and nothing else.
             size_t j = k + 1;
             while (j + 1 < stop && txt(j) == "." && tokens[sig[j + 1]].kind == TokenKind::Word)
@@ -89,7 +92,8 @@ Translation translateBlock(std::string_view text, const std::vector<Token>& toke
                 name.parts.push_back(upper(txt(p)));
             if (j < stop) {
                 if (txt(j) != "(")
-                    plsError("Encountered the symbol \"" + std::string(txt(j)) + "\" in a procedure call",
+                    plsError("Encountered the symbol \"" + std::string(txt(j)) +
+                                 "\" in a procedure call",
                              tokens[sig[j]].offset);
                 int d = 0;
                 size_t m = j;
@@ -100,17 +104,21 @@ Translation translateBlock(std::string_view text, const std::vector<Token>& toke
                         break;
                 }
                 if (m + 1 != stop)
-                    plsError("Encountered unexpected text after a procedure call", tokens[sig[std::min(m + 1, stop)]].offset);
+                    plsError("Encountered unexpected text after a procedure call",
+                             tokens[sig[std::min(m + 1, stop)]].offset);
             }
             if (name.parts.size() < 2 || !isServerSchema(name.parts.front()))
-                throw Error(6550, "PLS-00201: identifier '" + name.joined() + "' must be declared", tokens[sig[k]].offset);
+                throw Error(6550, "PLS-00201: identifier '" + name.joined() + "' must be declared",
+                            tokens[sig[k]].offset);
             // Run the call as "SELECT name(args)": same rules as any expression.
-            Step s = translateStatement(text, tokens, begin, end, Step::Kind::Call, target, out.binds, hints);
+            Step s = translateStatement(text, tokens, begin, end, Step::Kind::Call, target,
+                                        out.binds, hints);
             s.text = "SELECT " + s.text;
             out.steps.push_back(std::move(s));
         } else {
-            plsError("Encountered the symbol \"" + std::string(txt(k)) + "\"; only procedure calls and DML are "
-                     "supported inside a block",
+            plsError("Encountered the symbol \"" + std::string(txt(k)) +
+                         "\"; only procedure calls and DML are "
+                         "supported inside a block",
                      tokens[sig[k]].offset);
         }
         k = stop + 1;
@@ -118,22 +126,28 @@ Translation translateBlock(std::string_view text, const std::vector<Token>& toke
     return out;
 }
 
-Step translateSetRole(std::string_view text, const std::vector<Token>& tokens, const std::vector<size_t>& sig)
+Step translateSetRole(std::string_view text, const std::vector<Token>& tokens,
+                      const std::vector<size_t>& sig)
 {
-    auto txt = [&](size_t k) { return k < sig.size() ? tokenText(text, tokens[sig[k]]) : std::string_view(); };
+    auto txt = [&](size_t k) {
+        return k < sig.size() ? tokenText(text, tokens[sig[k]]) : std::string_view();
+    };
     size_t n = sig.size();
     if (n > 0 && txt(n - 1) == ";")
         --n;
     if (n < 3 || upper(txt(1)) != "ROLE")
-        throw Error(922, "missing or invalid option (only SET ROLE is supported)", tokens[sig[0]].offset);
+        throw Error(922, "missing or invalid option (only SET ROLE is supported)",
+                    tokens[sig[0]].offset);
     Step s;
     s.kind = Step::Kind::SetRole;
     const Token& role = tokens[sig[2]];
-    s.role = role.kind == TokenKind::QuotedIdent ? unquote(tokenText(text, role)) : upper(tokenText(text, role));
+    s.role = role.kind == TokenKind::QuotedIdent ? unquote(tokenText(text, role))
+                                                 : upper(tokenText(text, role));
     if (n == 3)
         return s;
     if (n < 6 || upper(txt(3)) != "IDENTIFIED" || upper(txt(4)) != "BY")
-        throw Error(933, "SQL command not properly ended (expected IDENTIFIED BY password)", tokens[sig[3]].offset);
+        throw Error(933, "SQL command not properly ended (expected IDENTIFIED BY password)",
+                    tokens[sig[3]].offset);
     // The password is everything after BY, as written ("2x-y" is three tokens but one password);
     // a quoted one loses its quotes. It never appears in a message.
     const Token& first = tokens[sig[5]];
@@ -141,8 +155,9 @@ Step translateSetRole(std::string_view text, const std::vector<Token>& tokens, c
     if (n == 6 && first.kind == TokenKind::QuotedIdent)
         s.password = unquote(tokenText(text, first));
     else
-        s.password = std::string(text.substr(static_cast<size_t>(first.offset),
-                                             static_cast<size_t>(last.offset + last.length - first.offset)));
+        s.password =
+            std::string(text.substr(static_cast<size_t>(first.offset),
+                                    static_cast<size_t>(last.offset + last.length - first.offset)));
     s.text = "SET ROLE " + s.role;
     return s;
 }

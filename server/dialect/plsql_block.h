@@ -10,14 +10,15 @@
 namespace korva::sql {
 
 // "BEGIN call; DML; ... END;" as one step per statement inside.
-Translation translateBlock(std::string_view text, const std::vector<Token>& tokens, const TargetDialect& target,
-                           const SchemaHints* hints);
+Translation translateBlock(std::string_view text, const std::vector<Token>& tokens,
+                           const TargetDialect& target, const SchemaHints* hints);
 // "SET ROLE name [IDENTIFIED BY password]"; sig holds the indexes of the non-blank tokens.
-Step translateSetRole(std::string_view text, const std::vector<Token>& tokens, const std::vector<size_t>& sig);
+Step translateSetRole(std::string_view text, const std::vector<Token>& tokens,
+                      const std::vector<size_t>& sig);
 
 // Runs the rewrite rules over tokens [begin, end) (defined in translator.cpp).
-Step translateStatement(std::string_view text, const std::vector<Token>& tokens, size_t begin, size_t end,
-                        Step::Kind kind, const TargetDialect& target, std::vector<std::string>& allBinds,
-                        const SchemaHints* hints);
+Step translateStatement(std::string_view text, const std::vector<Token>& tokens, size_t begin,
+                        size_t end, Step::Kind kind, const TargetDialect& target,
+                        std::vector<std::string>& allBinds, const SchemaHints* hints);
 
 } // namespace korva::sql

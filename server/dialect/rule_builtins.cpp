@@ -56,8 +56,9 @@ void markDateArguments(Node& call, RuleContext& ctx)
 
 bool takesDates(const std::string& u)
 {
-    return u == "TRUNC" || u == "ROUND" || u == "NVL" || u == "NVL2" || u == "COALESCE" || u == "DECODE"
-        || u == "GREATEST" || u == "LEAST" || u == "MIN" || u == "MAX" || u == "ADD_MONTHS" || u == "LAST_DAY";
+    return u == "TRUNC" || u == "ROUND" || u == "NVL" || u == "NVL2" || u == "COALESCE" ||
+           u == "DECODE" || u == "GREATEST" || u == "LEAST" || u == "MIN" || u == "MAX" ||
+           u == "ADD_MONTHS" || u == "LAST_DAY";
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Result column names: Oracle names an unaliased expression column after the expression as
-// written (upper case, blanks dropped: "COUNT(*)", "1/0", "NVL(A,'X')"). The other rules rewrite expressions,
-// so before they run every such item of the outer select list gets that name as an explicit
-// alias. Plain column references keep the engine's naming (the bare column name).
+// written (upper case, blanks dropped: "COUNT(*)", "1/0", "NVL(A,'X')"). The other rules rewrite
+// expressions, so before they run every such item of the outer select list gets that name as an
+// explicit alias. Plain column references keep the engine's naming (the bare column name).
 #include "rules.h"
 
 namespace korva::sql {
@@ -31,7 +31,8 @@ bool isPlainColumn(const Nodes& seq, int from, int to)
         const Node& n = seq[static_cast<size_t>(i)];
         if (n.isBlank() || n.isPunct('.'))
             continue;
-        if (n.group || (n.kind != TokenKind::Word && n.kind != TokenKind::QuotedIdent) || n.text == "*")
+        if (n.group || (n.kind != TokenKind::Word && n.kind != TokenKind::QuotedIdent) ||
+            n.text == "*")
             return false;
         if (n.isWord("USER") || n.isWord("SYSDATE")) // pseudo-columns become expressions
             return false;
@@ -43,7 +44,8 @@ bool isPlainColumn(const Nodes& seq, int from, int to)
 bool isStar(const Nodes& seq, int from, int to)
 {
     const int last = prevSignificant(seq, to - 1);
-    if (last < from || seq[static_cast<size_t>(last)].group || seq[static_cast<size_t>(last)].text != "*")
+    if (last < from || seq[static_cast<size_t>(last)].group ||
+        seq[static_cast<size_t>(last)].text != "*")
         return false;
     const int before = prevSignificant(seq, last - 1);
     return before < from || seq[static_cast<size_t>(before)].isPunct('.');
@@ -74,7 +76,8 @@ void ruleColumnNames(Nodes& seq, RuleContext&)
     if (i < 0 || !seq[static_cast<size_t>(i)].isWord("SELECT"))
         return;
     i = nextSignificant(seq, i + 1);
-    if (i >= 0 && (seq[static_cast<size_t>(i)].isWord("DISTINCT") || seq[static_cast<size_t>(i)].isWord("ALL")))
+    if (i >= 0 && (seq[static_cast<size_t>(i)].isWord("DISTINCT") ||
+                   seq[static_cast<size_t>(i)].isWord("ALL")))
         i = nextSignificant(seq, i + 1);
     if (i < 0)
         return;
@@ -86,7 +89,8 @@ void ruleColumnNames(Nodes& seq, RuleContext&)
         if (!end && !seq[static_cast<size_t>(j)].isPunct(','))
             continue;
         const int last = prevSignificant(seq, j - 1);
-        if (last >= start && !isPlainColumn(seq, start, j) && !isStar(seq, start, j) && !hasAlias(seq, start, j)) {
+        if (last >= start && !isPlainColumn(seq, start, j) && !isStar(seq, start, j) &&
+            !hasAlias(seq, start, j)) {
             std::string heading;
             headingText(Nodes(seq.begin() + start, seq.begin() + last + 1), heading);
             if (heading.find('"') == std::string::npos)
@@ -97,7 +101,8 @@ void ruleColumnNames(Nodes& seq, RuleContext&)
         start = j + 1;
     }
     for (auto it = aliases.rbegin(); it != aliases.rend(); ++it) {
-        seq.insert(seq.begin() + it->first + 1, Node::raw(TokenKind::QuotedIdent, "\"" + it->second + "\""));
+        seq.insert(seq.begin() + it->first + 1,
+                   Node::raw(TokenKind::QuotedIdent, "\"" + it->second + "\""));
         seq.insert(seq.begin() + it->first + 1, Node::word(" AS "));
     }
 }

@@ -16,7 +16,8 @@ bool isChainOperator(const Node& n)
 int operandEnd(const Nodes& seq, int i)
 {
     int j = i;
-    while (j >= 0 && (seq[static_cast<size_t>(j)].isOp("-") || seq[static_cast<size_t>(j)].isOp("+")))
+    while (j >= 0 &&
+           (seq[static_cast<size_t>(j)].isOp("-") || seq[static_cast<size_t>(j)].isOp("+")))
         j = nextSignificant(seq, j + 1);
     return primaryEnd(seq, j);
 }

@@ -14,7 +14,8 @@ void ruleDivision(Nodes& seq, RuleContext& ctx)
             continue;
         const int start = nextSignificant(seq, i + 1);
         int j = start;
-        while (j >= 0 && (seq[static_cast<size_t>(j)].isOp("-") || seq[static_cast<size_t>(j)].isOp("+")))
+        while (j >= 0 &&
+               (seq[static_cast<size_t>(j)].isOp("-") || seq[static_cast<size_t>(j)].isOp("+")))
             j = nextSignificant(seq, j + 1);
         const int end = primaryEnd(seq, j);
         if (start < 0 || end < 0)

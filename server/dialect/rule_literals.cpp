@@ -27,8 +27,8 @@ bool qualified(const Nodes& seq, int i)
 {
     const int p = i - 1;
     const int n = i + 1;
-    return (p >= 0 && seq[static_cast<size_t>(p)].isPunct('.'))
-        || (n < static_cast<int>(seq.size()) && seq[static_cast<size_t>(n)].isPunct('.'));
+    return (p >= 0 && seq[static_cast<size_t>(p)].isPunct('.')) ||
+           (n < static_cast<int>(seq.size()) && seq[static_cast<size_t>(n)].isPunct('.'));
 }
 
 bool followedByGroup(const Nodes& seq, int i)
@@ -71,9 +71,11 @@ void ruleLiterals(Nodes& seq, RuleContext& ctx)
             n = hiddenBind(ctx, kUserBind);
         } else if (n.isWord("DATE")) {
             const int k = nextSignificant(seq, i + 1);
-            if (k >= 0 && seq[static_cast<size_t>(k)].kind == TokenKind::String && !seq[static_cast<size_t>(k)].group) {
-                Node args = Node::paren({seq[static_cast<size_t>(k)], Node::raw(TokenKind::Punct, ","),
-                                         Node::raw(TokenKind::String, "'YYYY-MM-DD'")});
+            if (k >= 0 && seq[static_cast<size_t>(k)].kind == TokenKind::String &&
+                !seq[static_cast<size_t>(k)].group) {
+                Node args =
+                    Node::paren({seq[static_cast<size_t>(k)], Node::raw(TokenKind::Punct, ","),
+                                 Node::raw(TokenKind::String, "'YYYY-MM-DD'")});
                 seq.erase(seq.begin() + i + 1, seq.begin() + k + 1);
                 seq[static_cast<size_t>(i)] = Node::word(ctx.target.builtinName("TO_DATE"));
                 seq.insert(seq.begin() + i + 1, std::move(args));

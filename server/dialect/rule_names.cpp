@@ -16,11 +16,13 @@ bool isNamePart(const Node& n)
 // Reads NAME(.NAME)* starting at i; returns the index of its last node.
 int readChain(const Nodes& seq, int i, QualifiedName& name)
 {
-    auto part = [](const Node& n) { return n.kind == TokenKind::QuotedIdent ? unquote(n.text) : upper(n.text); };
+    auto part = [](const Node& n) {
+        return n.kind == TokenKind::QuotedIdent ? unquote(n.text) : upper(n.text);
+    };
     name.parts.push_back(part(seq[static_cast<size_t>(i)]));
     int j = i;
-    while (j + 2 < static_cast<int>(seq.size()) && seq[static_cast<size_t>(j + 1)].isPunct('.')
-           && isNamePart(seq[static_cast<size_t>(j + 2)])) {
+    while (j + 2 < static_cast<int>(seq.size()) && seq[static_cast<size_t>(j + 1)].isPunct('.') &&
+           isNamePart(seq[static_cast<size_t>(j + 2)])) {
         j += 2;
         name.parts.push_back(part(seq[static_cast<size_t>(j)]));
     }
@@ -42,9 +44,10 @@ bool aliasFollows(const Nodes& seq, int i)
 
 bool endsFromClause(const std::string& u)
 {
-    return u == "WHERE" || u == "GROUP" || u == "ORDER" || u == "HAVING" || u == "UNION" || u == "MINUS"
-        || u == "INTERSECT" || u == "EXCEPT" || u == "CONNECT" || u == "START" || u == "SET" || u == "VALUES"
-        || u == "SELECT" || u == "WINDOW" || u == "FETCH" || u == "LIMIT" || u == "RETURNING";
+    return u == "WHERE" || u == "GROUP" || u == "ORDER" || u == "HAVING" || u == "UNION" ||
+           u == "MINUS" || u == "INTERSECT" || u == "EXCEPT" || u == "CONNECT" || u == "START" ||
+           u == "SET" || u == "VALUES" || u == "SELECT" || u == "WINDOW" || u == "FETCH" ||
+           u == "LIMIT" || u == "RETURNING";
 }
 
 } // namespace
@@ -108,7 +111,8 @@ void ruleNames(Nodes& seq, RuleContext& ctx)
                 aliasable = previousWord != "DELETE";
             } else if (u == "JOIN") {
                 tableNext = aliasable = true;
-            } else if (u == "INTO" || u == "TABLE" || u == "VIEW" || u == "INDEX" || (u == "ON" && indexDdl)) {
+            } else if (u == "INTO" || u == "TABLE" || u == "VIEW" || u == "INDEX" ||
+                       (u == "ON" && indexDdl)) {
                 indexDdl = indexDdl || (u == "INDEX" && ctx.ddl);
                 tableNext = true;
                 aliasable = false;
@@ -123,7 +127,8 @@ void ruleNames(Nodes& seq, RuleContext& ctx)
             continue;
         }
 
-        if (name.parts.size() >= 2 && isServerSchema(name.parts.front()) && n.kind == TokenKind::Word) {
+        if (name.parts.size() >= 2 && isServerSchema(name.parts.front()) &&
+            n.kind == TokenKind::Word) {
             const int k = nextSignificant(seq, last + 1);
             const bool hasArgs = k >= 0 && seq[static_cast<size_t>(k)].isParen();
             Node routine = Node::word(ctx.target.routineName(name));

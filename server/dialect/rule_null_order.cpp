@@ -8,8 +8,9 @@ namespace {
 
 bool endsOrderBy(const Node& n)
 {
-    static constexpr std::string_view kEnds[] = {"LIMIT", "OFFSET", "FETCH", "FOR", "ROWS", "RANGE",
-                                                 "GROUPS", "UNION", "MINUS", "EXCEPT", "INTERSECT"};
+    static constexpr std::string_view kEnds[] = {"LIMIT", "OFFSET", "FETCH",    "FOR",
+                                                 "ROWS",  "RANGE",  "GROUPS",   "UNION",
+                                                 "MINUS", "EXCEPT", "INTERSECT"};
     for (auto w : kEnds)
         if (n.isWord(w))
             return true;
@@ -55,7 +56,8 @@ void ruleNullOrder(Nodes& seq, RuleContext&)
         i = j - 1;
     }
     for (auto it = inserts.rbegin(); it != inserts.rend(); ++it)
-        seq.insert(seq.begin() + it->first + 1, Node::word(it->second ? " NULLS FIRST" : " NULLS LAST"));
+        seq.insert(seq.begin() + it->first + 1,
+                   Node::word(it->second ? " NULLS FIRST" : " NULLS LAST"));
 }
 
 } // namespace korva::sql

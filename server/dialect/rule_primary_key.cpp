@@ -26,8 +26,8 @@ void rulePrimaryKey(Nodes& seq, RuleContext& ctx)
 {
     const int create = nextSignificant(seq, 0);
     const int table = create < 0 ? -1 : nextSignificant(seq, create + 1);
-    if (!ctx.ddl || table < 0 || !seq[static_cast<size_t>(create)].isWord("CREATE")
-        || !seq[static_cast<size_t>(table)].isWord("TABLE"))
+    if (!ctx.ddl || table < 0 || !seq[static_cast<size_t>(create)].isWord("CREATE") ||
+        !seq[static_cast<size_t>(table)].isWord("TABLE"))
         return;
     Node* columns = nullptr;
     for (Node& n : seq)
@@ -50,7 +50,8 @@ void rulePrimaryKey(Nodes& seq, RuleContext& ctx)
         const int first = nextSignificant(def, 0);
         if (first < 0)
             continue;
-        const bool constraint = def[static_cast<size_t>(first)].isWord("PRIMARY") || def[static_cast<size_t>(first)].isWord("CONSTRAINT");
+        const bool constraint = def[static_cast<size_t>(first)].isWord("PRIMARY") ||
+                                def[static_cast<size_t>(first)].isWord("CONSTRAINT");
         if (constraint && hasWords(def, "PRIMARY", "KEY")) {
             for (const Node& n : def)
                 if (n.isParen())
@@ -65,8 +66,9 @@ void rulePrimaryKey(Nodes& seq, RuleContext& ctx)
     for (size_t d = 0; d < defs.size(); ++d) {
         Nodes& def = defs[d];
         const int first = nextSignificant(def, 0);
-        if (first >= 0 && !def[static_cast<size_t>(first)].group
-            && keyColumns.count(upper(def[static_cast<size_t>(first)].text)) && !hasWords(def, "NOT", "NULL")) {
+        if (first >= 0 && !def[static_cast<size_t>(first)].group &&
+            keyColumns.count(upper(def[static_cast<size_t>(first)].text)) &&
+            !hasWords(def, "NOT", "NULL")) {
             const int last = prevSignificant(def, static_cast<int>(def.size()) - 1);
             def.insert(def.begin() + last + 1, Node::word(" NOT NULL"));
         }

@@ -11,8 +11,10 @@ void ruleUnsupported(Nodes& seq, RuleContext&)
         const Node& n = seq[static_cast<size_t>(i)];
         if (n.isParen()) {
             const int k = nextSignificant(n.children, 0);
-            if (k >= 0 && n.children[static_cast<size_t>(k)].isOp("+") && nextSignificant(n.children, k + 1) < 0)
-                throw Error(3001, "unimplemented feature: (+) outer joins (write LEFT JOIN)", n.offset);
+            if (k >= 0 && n.children[static_cast<size_t>(k)].isOp("+") &&
+                nextSignificant(n.children, k + 1) < 0)
+                throw Error(3001, "unimplemented feature: (+) outer joins (write LEFT JOIN)",
+                            n.offset);
             continue;
         }
         const bool qualified = i > 0 && seq[static_cast<size_t>(i - 1)].isPunct('.');

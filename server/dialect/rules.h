@@ -46,8 +46,7 @@ void ruleDivision(Nodes& seq, RuleContext& ctx);
 void ruleConcat(Nodes& seq, RuleContext& ctx);
 
 // Applies rule to seq and, children first, to every group inside it.
-template<typename Rule>
-void applyDeep(Nodes& seq, RuleContext& ctx, Rule rule)
+template <typename Rule> void applyDeep(Nodes& seq, RuleContext& ctx, Rule rule)
 {
     for (Node& n : seq)
         if (n.group)

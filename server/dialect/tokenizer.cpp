@@ -10,7 +10,21 @@
 namespace korva::sql {
 namespace {
 
-enum CharClass : unsigned char { CSpace, CIdent, CDigit, CQuote, CDQuote, CColon, CMinus, CSlash, COp, CPunct, CDot, COther };
+enum CharClass : unsigned char
+{
+    CSpace,
+    CIdent,
+    CDigit,
+    CQuote,
+    CDQuote,
+    CColon,
+    CMinus,
+    CSlash,
+    COp,
+    CPunct,
+    CDot,
+    COther
+};
 
 constexpr std::array<unsigned char, 256> makeClasses()
 {
@@ -179,9 +193,10 @@ std::vector<Token> tokenize(std::string_view s)
             break;
         case COp: {
             const char next = i + 1 < n ? s[i + 1] : '\0';
-            const bool two = (ch == '|' && next == '|') || (ch == '<' && (next == '=' || next == '>'))
-                || (ch == '>' && next == '=') || (ch == '!' && next == '=') || (ch == '=' && next == '>')
-                || (ch == '^' && next == '=');
+            const bool two = (ch == '|' && next == '|') ||
+                             (ch == '<' && (next == '=' || next == '>')) ||
+                             (ch == '>' && next == '=') || (ch == '!' && next == '=') ||
+                             (ch == '=' && next == '>') || (ch == '^' && next == '=');
             i += two ? 2 : 1;
             push(TokenKind::Operator, start, i);
             break;

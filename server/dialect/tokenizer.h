@@ -9,17 +9,18 @@
 
 namespace korva::sql {
 
-enum class TokenKind {
-    Space,        // blanks and line breaks
-    Comment,      // -- to end of line, or /* ... */
-    Word,         // unquoted identifier or keyword (letters, digits, _, $, #)
-    QuotedIdent,  // "Name", may hold any character but '"'
-    String,       // 'text' with '' for a quote
-    Number,       // 12, 1.5, .5, 1e3
-    Bind,         // :name or :1
-    Operator,     // || <= >= <> != := => and single-character operators
-    Punct,        // ( ) , ; .
-    Unknown       // a character the dialect has no use for
+enum class TokenKind
+{
+    Space,       // blanks and line breaks
+    Comment,     // -- to end of line, or /* ... */
+    Word,        // unquoted identifier or keyword (letters, digits, _, $, #)
+    QuotedIdent, // "Name", may hold any character but '"'
+    String,      // 'text' with '' for a quote
+    Number,      // 12, 1.5, .5, 1e3
+    Bind,        // :name or :1
+    Operator,    // || <= >= <> != := => and single-character operators
+    Punct,       // ( ) , ; .
+    Unknown      // a character the dialect has no use for
 };
 
 struct Token

@@ -11,9 +11,7 @@
 namespace korva::sql {
 
 Error::Error(int code, const std::string& message, int offset)
-    : std::runtime_error(format(code, message))
-    , m_code(code)
-    , m_offset(offset)
+    : std::runtime_error(format(code, message)), m_code(code), m_offset(offset)
 {
 }
 
@@ -37,8 +35,8 @@ std::string QualifiedName::joined() const
 
 bool isServerSchema(std::string_view u)
 {
-    return u == "KORVA" || u == "KORVA_FIN" || u == "KORVA_FIS" || u == "KORVA_MAT" || u == "KORVA_VEN"
-        || u == "KORVA_GER";
+    return u == "KORVA" || u == "KORVA_FIN" || u == "KORVA_FIS" || u == "KORVA_MAT" ||
+           u == "KORVA_VEN" || u == "KORVA_GER";
 }
 
 std::string targetTableName(const QualifiedName& name, Target target)
@@ -66,9 +64,9 @@ std::string oracleName(std::string_view t)
     return out;
 }
 
-Step translateStatement(std::string_view text, const std::vector<Token>& tokens, size_t begin, size_t end,
-                        Step::Kind kind, const TargetDialect& target, std::vector<std::string>& allBinds,
-                        const SchemaHints* hints)
+Step translateStatement(std::string_view text, const std::vector<Token>& tokens, size_t begin,
+                        size_t end, Step::Kind kind, const TargetDialect& target,
+                        std::vector<std::string>& allBinds, const SchemaHints* hints)
 {
     RuleContext ctx{target, {}, kind == Step::Kind::Ddl, hints};
     Nodes tree = buildTree(text, tokens, begin, end);
@@ -113,8 +111,9 @@ Translation translate(std::string_view text, Target targetKind, const SchemaHint
 
     Translation out;
     auto word = [&](size_t k) {
-        return k < sig.size() && tokens[sig[k]].kind == TokenKind::Word ? upper(tokenText(text, tokens[sig[k]]))
-                                                                        : std::string();
+        return k < sig.size() && tokens[sig[k]].kind == TokenKind::Word
+                   ? upper(tokenText(text, tokens[sig[k]]))
+                   : std::string();
     };
     const std::string first = word(0);
     if (first == "BEGIN" || first == "DECLARE") {
@@ -133,10 +132,12 @@ Translation translate(std::string_view text, Target targetKind, const SchemaHint
         end = sig.back();
     for (size_t k : sig)
         if (k < end && tokens[k].kind == TokenKind::Punct && tokenText(text, tokens[k]) == ";")
-            throw Error(911, "invalid character ';' (send one statement at a time)", tokens[k].offset);
+            throw Error(911, "invalid character ';' (send one statement at a time)",
+                        tokens[k].offset);
 
     Step::Kind kind;
-    if (first == "SELECT" || first == "WITH" || (first.empty() && tokenText(text, tokens[sig[0]]) == "("))
+    if (first == "SELECT" || first == "WITH" ||
+        (first.empty() && tokenText(text, tokens[sig[0]]) == "("))
         kind = Step::Kind::Query;
     else if (first == "INSERT" || first == "UPDATE" || first == "DELETE" || first == "MERGE")
         kind = Step::Kind::Dml;

@@ -11,7 +11,11 @@
 
 namespace korva::sql {
 
-enum class Target { SQLite, PostgreSQL };
+enum class Target
+{
+    SQLite,
+    PostgreSQL
+};
 
 // A statement the front end refuses or that fails while running, in Oracle's words:
 // code 942 prints as "ORA-00942: table or view does not exist". offset is the byte position
@@ -45,9 +49,17 @@ bool isServerSchema(std::string_view upperName);
 // One thing for the engine to run. A PL/SQL block becomes several steps in order.
 struct Step
 {
-    enum class Kind { Query, Dml, Call, SetRole, Transaction, Ddl };
+    enum class Kind
+    {
+        Query,
+        Dml,
+        Call,
+        SetRole,
+        Transaction,
+        Ddl
+    };
     Kind kind = Kind::Query;
-    std::string text;               // target-dialect statement; binds written by the target's bindMarker
+    std::string text; // target-dialect statement; binds written by the target's bindMarker
     std::vector<std::string> binds; // distinct bind names used by text, lower case, no ':'
     std::string role, password;     // SetRole
 };
@@ -72,7 +84,8 @@ struct SchemaHints
 };
 
 // Throws Error for anything it cannot translate faithfully; never guesses.
-Translation translate(std::string_view oracleText, Target target = Target::SQLite, const SchemaHints* hints = nullptr);
+Translation translate(std::string_view oracleText, Target target = Target::SQLite,
+                      const SchemaHints* hints = nullptr);
 
 // Target names of server objects (the engine registers its functions under these).
 std::string targetTableName(const QualifiedName& name, Target target = Target::SQLite);

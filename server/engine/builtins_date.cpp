@@ -56,10 +56,12 @@ Value monthsBetween(Session&, const Args& a)
     dateFromDays(a.number(0), y1, m1, d1);
     dateFromDays(a.number(1), y2, m2, d2);
     const double months = (y1 - y2) * 12 + (m1 - m2);
-    const bool lastDays = d1 == QDate(y1, m1, 1).daysInMonth() && d2 == QDate(y2, m2, 1).daysInMonth();
+    const bool lastDays =
+        d1 == QDate(y1, m1, 1).daysInMonth() && d2 == QDate(y2, m2, 1).daysInMonth();
     if (d1 == d2 || lastDays)
         return months;
-    const double f1 = a.number(0) - std::floor(a.number(0)), f2 = a.number(1) - std::floor(a.number(1));
+    const double f1 = a.number(0) - std::floor(a.number(0)),
+                 f2 = a.number(1) - std::floor(a.number(1));
     return months + ((d1 - d2) + (f1 - f2)) / 31.0;
 }
 

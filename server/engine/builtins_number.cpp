@@ -60,10 +60,12 @@ Value roundOrTrunc(Session& s, const Args& a, bool truncate)
             out = truncate ? std::floor(d) : std::floor(d + 0.5);
         else if (fmt == "MM" || fmt == "mm" || fmt == "MONTH" || fmt == "MON")
             out = daysFromDate(y, m, 1);
-        else if (fmt == "YYYY" || fmt == "yyyy" || fmt == "YEAR" || fmt == "Y" || fmt == "RR" || fmt == "YY")
+        else if (fmt == "YYYY" || fmt == "yyyy" || fmt == "YEAR" || fmt == "Y" || fmt == "RR" ||
+                 fmt == "YY")
             out = daysFromDate(y, 1, 1);
         else
-            throw sql::Error(1898, "too many precision specifiers ('" + fmt + "' is not a supported date unit)");
+            throw sql::Error(1898, "too many precision specifiers ('" + fmt +
+                                       "' is not a supported date unit)");
         return Value::date(out);
     }
     const int places = a.count() > 1 ? static_cast<int>(a.number(1)) : 0;
@@ -153,13 +155,20 @@ Value toChar(Session& s, const Args& a)
 }
 
 constexpr std::array kNumber = {
-    FunctionDef{"KORVA_ROUND", 1, roundFn, true},   FunctionDef{"KORVA_ROUND", 2, roundFn, true},
-    FunctionDef{"KORVA_TRUNC", 1, truncFn, true},   FunctionDef{"KORVA_TRUNC", 2, truncFn, true},
-    FunctionDef{"KORVA_MOD", 2, modFn, true},       FunctionDef{"KORVA_FLOOR", 1, floorFn, true},
-    FunctionDef{"KORVA_CEIL", 1, ceilFn, true},     FunctionDef{"KORVA_SIGN", 1, signFn, true},
-    FunctionDef{"KORVA_POWER", 2, powerFn, true},   FunctionDef{"KORVA_SQRT", 1, sqrtFn, true},
-    FunctionDef{"KORVA_TO_NUMBER", 1, toNumber, false}, FunctionDef{"KORVA_TO_NUMBER", 2, toNumber, false},
-    FunctionDef{"KORVA_TO_CHAR", 1, toChar, false}, FunctionDef{"KORVA_TO_CHAR", 2, toChar, false},
+    FunctionDef{"KORVA_ROUND", 1, roundFn, true},
+    FunctionDef{"KORVA_ROUND", 2, roundFn, true},
+    FunctionDef{"KORVA_TRUNC", 1, truncFn, true},
+    FunctionDef{"KORVA_TRUNC", 2, truncFn, true},
+    FunctionDef{"KORVA_MOD", 2, modFn, true},
+    FunctionDef{"KORVA_FLOOR", 1, floorFn, true},
+    FunctionDef{"KORVA_CEIL", 1, ceilFn, true},
+    FunctionDef{"KORVA_SIGN", 1, signFn, true},
+    FunctionDef{"KORVA_POWER", 2, powerFn, true},
+    FunctionDef{"KORVA_SQRT", 1, sqrtFn, true},
+    FunctionDef{"KORVA_TO_NUMBER", 1, toNumber, false},
+    FunctionDef{"KORVA_TO_NUMBER", 2, toNumber, false},
+    FunctionDef{"KORVA_TO_CHAR", 1, toChar, false},
+    FunctionDef{"KORVA_TO_CHAR", 2, toChar, false},
 };
 
 } // namespace

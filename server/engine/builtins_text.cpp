@@ -178,12 +178,12 @@ Value replace(Session& s, const Args& a)
 }
 
 constexpr std::array kText = {
-    FunctionDef{"KORVA_SUBSTR", 2, substr, true},  FunctionDef{"KORVA_SUBSTR", 3, substr, true},
-    FunctionDef{"KORVA_UPPER", 1, upperFn, true},  FunctionDef{"KORVA_LOWER", 1, lowerFn, true},
-    FunctionDef{"KORVA_INITCAP", 1, initcap, true}, FunctionDef{"KORVA_LENGTH", 1, length, true},
-    FunctionDef{"KORVA_INSTR", -1, instr, true},   FunctionDef{"KORVA_LPAD", -1, lpad, true},
-    FunctionDef{"KORVA_RPAD", -1, rpad, true},     FunctionDef{"KORVA_TRIM", -1, trim, true},
-    FunctionDef{"KORVA_LTRIM", -1, ltrim, true},   FunctionDef{"KORVA_RTRIM", -1, rtrim, true},
+    FunctionDef{"KORVA_SUBSTR", 2, substr, true},    FunctionDef{"KORVA_SUBSTR", 3, substr, true},
+    FunctionDef{"KORVA_UPPER", 1, upperFn, true},    FunctionDef{"KORVA_LOWER", 1, lowerFn, true},
+    FunctionDef{"KORVA_INITCAP", 1, initcap, true},  FunctionDef{"KORVA_LENGTH", 1, length, true},
+    FunctionDef{"KORVA_INSTR", -1, instr, true},     FunctionDef{"KORVA_LPAD", -1, lpad, true},
+    FunctionDef{"KORVA_RPAD", -1, rpad, true},       FunctionDef{"KORVA_TRIM", -1, trim, true},
+    FunctionDef{"KORVA_LTRIM", -1, ltrim, true},     FunctionDef{"KORVA_RTRIM", -1, rtrim, true},
     FunctionDef{"KORVA_REPLACE", -1, replace, true},
 };
 

@@ -41,9 +41,11 @@ void trampoline(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             if (v.text().empty())
                 sqlite3_result_null(ctx); // Oracle has no empty text
             else
-                sqlite3_result_text(ctx, v.text().data(), static_cast<int>(v.text().size()), SQLITE_TRANSIENT);
+                sqlite3_result_text(ctx, v.text().data(), static_cast<int>(v.text().size()),
+                                    SQLITE_TRANSIENT);
         } else {
-            sqlite3_result_blob(ctx, v.blob().data(), static_cast<int>(v.blob().size()), SQLITE_TRANSIENT);
+            sqlite3_result_blob(ctx, v.blob().data(), static_cast<int>(v.blob().size()),
+                                SQLITE_TRANSIENT);
         }
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
@@ -84,11 +86,12 @@ void registerFunctions(Session& session, std::span<const FunctionDef> functions)
         flags |= SQLITE_RESULT_SUBTYPE;
 #endif
         auto* b = new Binding{&session, f.impl};
-        const int rc = sqlite3_create_function_v2(session.handle(), targetName(f.name).c_str(), f.argc, flags, b,
-                                                  trampoline, nullptr, nullptr,
+        const int rc = sqlite3_create_function_v2(session.handle(), targetName(f.name).c_str(),
+                                                  f.argc, flags, b, trampoline, nullptr, nullptr,
                                                   [](void* p) { delete static_cast<Binding*>(p); });
         if (rc != SQLITE_OK)
-            throw sql::Error(600, std::string("internal error: cannot register the function ") + f.name);
+            throw sql::Error(600,
+                             std::string("internal error: cannot register the function ") + f.name);
     }
 }
 

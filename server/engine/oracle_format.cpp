@@ -15,9 +15,11 @@ namespace {
 
 const qint64 kEpochJulian = QDate(1899, 12, 30).toJulianDay();
 
-const char* const kMonths[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
-const char* const kMonthNames[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",   "MAIO",     "JUNHO",
-                                   "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
+const char* const kMonths[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN",
+                               "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
+const char* const kMonthNames[] = {"JANEIRO",  "FEVEREIRO", "MARÇO",    "ABRIL",
+                                   "MAIO",     "JUNHO",     "JULHO",    "AGOSTO",
+                                   "SETEMBRO", "OUTUBRO",   "NOVEMBRO", "DEZEMBRO"};
 
 std::string upperAscii(std::string s)
 {
@@ -141,7 +143,8 @@ std::string formatNumber(double value, const std::string& format, const NlsSetti
             else
                 body.insert(body.begin(), zeroFill ? '0' : ' ');
         } else if (c == ',' || c == 'G') {
-            body.insert(body.begin(), (remaining > 0 || zeroFill) ? (c == 'G' ? nls.group : ',') : ' ');
+            body.insert(body.begin(),
+                        (remaining > 0 || zeroFill) ? (c == 'G' ? nls.group : ',') : ' ');
         } else if (c == '$') {
             dollar = true;
         }
@@ -245,7 +248,8 @@ double parseDate(const std::string& text, const std::string& format)
             ++n;
         }
         if (n == 0)
-            throw sql::Error(1858, "a non-numeric character was found where a numeric was expected");
+            throw sql::Error(1858,
+                             "a non-numeric character was found where a numeric was expected");
         return v;
     };
     for (size_t i = 0; i < f.size();) {
@@ -307,8 +311,8 @@ double parseDate(const std::string& text, const std::string& format)
             // The text may end early: the remaining elements keep their defaults.
             bool onlyTime = true;
             for (size_t k = i; k < f.size(); ++k)
-                if (std::isalpha(static_cast<unsigned char>(f[k])) && f[k] != 'H' && f[k] != 'M' && f[k] != 'I'
-                    && f[k] != 'S' && f[k] != '2' && f[k] != '4')
+                if (std::isalpha(static_cast<unsigned char>(f[k])) && f[k] != 'H' && f[k] != 'M' &&
+                    f[k] != 'I' && f[k] != 'S' && f[k] != '2' && f[k] != '4')
                     onlyTime = false;
             if (onlyTime)
                 break;

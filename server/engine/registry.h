@@ -33,9 +33,9 @@ public:
     }
     int count() const { return m_argc; }
     bool isNull(int i) const;
-    bool isDate(int i) const;     // a value that a date function produced (SYSDATE, TO_DATE, ...)
-    bool isNumeric(int i) const;  // integer or real storage
-    double number(int i) const;   // text converts as SQLite does; NULL gives 0
+    bool isDate(int i) const;    // a value that a date function produced (SYSDATE, TO_DATE, ...)
+    bool isNumeric(int i) const; // integer or real storage
+    double number(int i) const;  // text converts as SQLite does; NULL gives 0
     int64_t integer(int i) const;
     std::string text(int i) const;
     Value value(int i) const;

@@ -43,8 +43,8 @@ std::string hashRolePassword(const std::string& password)
 {
     const QByteArray salt = randomBytes(16);
     const QByteArray hash = pbkdf2(QByteArray::fromStdString(password), salt, kIterations);
-    return "pbkdf2-sha256$" + std::to_string(kIterations) + "$" + salt.toHex().toStdString() + "$"
-        + hash.toHex().toStdString();
+    return "pbkdf2-sha256$" + std::to_string(kIterations) + "$" + salt.toHex().toStdString() + "$" +
+           hash.toHex().toStdString();
 }
 
 bool verifyRolePassword(const std::string& password, const std::string& stored)
@@ -57,7 +57,8 @@ bool verifyRolePassword(const std::string& password, const std::string& stored)
     if (!ok || iterations < 1 || iterations > 10000000)
         return false;
     const QByteArray expected = QByteArray::fromHex(parts[3]);
-    const QByteArray actual = pbkdf2(QByteArray::fromStdString(password), QByteArray::fromHex(parts[2]), iterations);
+    const QByteArray actual =
+        pbkdf2(QByteArray::fromStdString(password), QByteArray::fromHex(parts[2]), iterations);
     if (expected.size() != actual.size() || expected.isEmpty())
         return false;
     unsigned char diff = 0;

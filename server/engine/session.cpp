@@ -15,11 +15,13 @@
 
 namespace korva::server {
 
-std::unique_ptr<Session> Session::open(const std::string& path, const std::string& user, bool create)
+std::unique_ptr<Session> Session::open(const std::string& path, const std::string& user,
+                                       bool create)
 {
     std::unique_ptr<Session> s(new Session);
     s->m_user = user;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const int flags =
+        SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &s->m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string why = s->m_db ? sqlite3_errmsg(s->m_db) : "out of memory";
@@ -36,8 +38,8 @@ void Session::setUp()
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     char* err = nullptr;
-    if (sqlite3_exec(m_db, "PRAGMA case_sensitive_like = ON; PRAGMA synchronous = NORMAL;", nullptr, nullptr, &err)
-        != SQLITE_OK) {
+    if (sqlite3_exec(m_db, "PRAGMA case_sensitive_like = ON; PRAGMA synchronous = NORMAL;", nullptr,
+                     nullptr, &err) != SQLITE_OK) {
         std::string msg = err ? err : "";
         sqlite3_free(err);
         throw sql::Error(12154, "could not set up the session: " + msg);
@@ -50,7 +52,8 @@ void Session::setUp()
             if (sqlite3_exec(m_db, ddl, nullptr, nullptr, &err) != SQLITE_OK) {
                 std::string msg = err ? err : "";
                 sqlite3_free(err);
-                throw sql::Error(12154, std::string("could not create the session tables of ") + m->name + ": " + msg);
+                throw sql::Error(12154, std::string("could not create the session tables of ") +
+                                            m->name + ": " + msg);
             }
         }
     }
@@ -66,7 +69,8 @@ Session::~Session()
 
 std::unique_ptr<Statement> Session::prepare(std::string_view oracleSql)
 {
-    return std::make_unique<Statement>(*this, sql::translate(oracleSql, sql::Target::SQLite, &hints()));
+    return std::make_unique<Statement>(*this,
+                                       sql::translate(oracleSql, sql::Target::SQLite, &hints()));
 }
 
 const sql::SchemaHints& Session::hints()
@@ -75,9 +79,10 @@ const sql::SchemaHints& Session::hints()
         return m_hints;
     m_hints.dateColumns.clear();
     sqlite3_stmt* st = nullptr;
-    const char* sql = "SELECT upper(c.name) FROM (SELECT name FROM sqlite_schema WHERE type = 'table' "
-                      "UNION ALL SELECT name FROM sqlite_temp_schema WHERE type = 'table') t, "
-                      "pragma_table_info(t.name) c WHERE upper(c.type) LIKE '%DATE%'";
+    const char* sql =
+        "SELECT upper(c.name) FROM (SELECT name FROM sqlite_schema WHERE type = 'table' "
+        "UNION ALL SELECT name FROM sqlite_temp_schema WHERE type = 'table') t, "
+        "pragma_table_info(t.name) c WHERE upper(c.type) LIKE '%DATE%'";
     if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW)
             m_hints.dateColumns.insert(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
@@ -87,7 +92,8 @@ const sql::SchemaHints& Session::hints()
     return m_hints;
 }
 
-void Session::execute(std::string_view oracleSql, const std::vector<std::pair<std::string, Value>>& binds)
+void Session::execute(std::string_view oracleSql,
+                      const std::vector<std::pair<std::string, Value>>& binds)
 {
     auto st = prepare(oracleSql);
     for (const auto& [name, value] : binds)
@@ -96,7 +102,8 @@ void Session::execute(std::string_view oracleSql, const std::vector<std::pair<st
     }
 }
 
-Value Session::scalar(std::string_view oracleSql, const std::vector<std::pair<std::string, Value>>& binds)
+Value Session::scalar(std::string_view oracleSql,
+                      const std::vector<std::pair<std::string, Value>>& binds)
 {
     auto st = prepare(oracleSql);
     for (const auto& [name, value] : binds)
@@ -113,7 +120,8 @@ sqlite3_stmt* Session::cached(const std::string& targetSql)
         return it->second;
     }
     sqlite3_stmt* st = nullptr;
-    const int rc = sqlite3_prepare_v3(m_db, targetSql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    const int rc =
+        sqlite3_prepare_v3(m_db, targetSql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
         throwSqliteError(m_db, rc);
@@ -195,21 +203,27 @@ std::string oracleMessage(const std::string& raw)
     if (startsWith(m, "no such column: "))
         return sql::Error::format(904, "\"" + rest("no such column: ") + "\": invalid identifier");
     if (startsWith(m, "no such function: "))
-        return sql::Error::format(904, "\"" + rest("no such function: ") + "\": invalid identifier");
+        return sql::Error::format(904,
+                                  "\"" + rest("no such function: ") + "\": invalid identifier");
     if (startsWith(m, "wrong number of arguments to function "))
-        return sql::Error::format(6553, "PLS-306: wrong number or types of arguments in call to '"
-                                            + replaceAll(rest("wrong number of arguments to function "), "()", "")
-                                            + "'");
+        return sql::Error::format(
+            6553, "PLS-306: wrong number or types of arguments in call to '" +
+                      replaceAll(rest("wrong number of arguments to function "), "()", "") + "'");
     if (startsWith(m, "UNIQUE constraint failed: "))
-        return sql::Error::format(1, "unique constraint (" + rest("UNIQUE constraint failed: ") + ") violated");
+        return sql::Error::format(1, "unique constraint (" + rest("UNIQUE constraint failed: ") +
+                                         ") violated");
     if (startsWith(m, "NOT NULL constraint failed: "))
-        return sql::Error::format(1400, "cannot insert NULL into (" + rest("NOT NULL constraint failed: ") + ")");
+        return sql::Error::format(1400, "cannot insert NULL into (" +
+                                            rest("NOT NULL constraint failed: ") + ")");
     if (m.find("syntax error") != std::string::npos || startsWith(m, "incomplete input"))
         return sql::Error::format(900, "invalid SQL statement (" + m + ")");
-    if (m.find("database is locked") != std::string::npos || m.find("database table is locked") != std::string::npos)
-        return sql::Error::format(54, "resource busy and acquire with NOWAIT specified or timeout expired");
+    if (m.find("database is locked") != std::string::npos ||
+        m.find("database table is locked") != std::string::npos)
+        return sql::Error::format(
+            54, "resource busy and acquire with NOWAIT specified or timeout expired");
     if (startsWith(m, "ambiguous column name: "))
-        return sql::Error::format(918, "column ambiguously defined: " + rest("ambiguous column name: "));
+        return sql::Error::format(918,
+                                  "column ambiguously defined: " + rest("ambiguous column name: "));
     if (startsWith(m, "table ") && m.find(" already exists") != std::string::npos)
         return sql::Error::format(955, "name is already used by an existing object (" + m + ")");
     return sql::Error::format(604, "error occurred at recursive SQL level 1: " + m);

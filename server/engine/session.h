@@ -32,7 +32,8 @@ class Session
 public:
     // Opens an existing database file (or creates it when create is set) as `user`.
     // Throws korva::sql::Error.
-    static std::unique_ptr<Session> open(const std::string& path, const std::string& user, bool create = false);
+    static std::unique_ptr<Session> open(const std::string& path, const std::string& user,
+                                         bool create = false);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -43,9 +44,11 @@ public:
     // Oracle-dialect statements on this session.
     std::unique_ptr<Statement> prepare(std::string_view oracleSql);
     // Runs a statement without a result set (or discards its rows). Binds by name.
-    void execute(std::string_view oracleSql, const std::vector<std::pair<std::string, Value>>& binds = {});
+    void execute(std::string_view oracleSql,
+                 const std::vector<std::pair<std::string, Value>>& binds = {});
     // First column of the first row, NULL when there is no row.
-    Value scalar(std::string_view oracleSql, const std::vector<std::pair<std::string, Value>>& binds = {});
+    Value scalar(std::string_view oracleSql,
+                 const std::vector<std::pair<std::string, Value>>& binds = {});
 
     // A prepared target-dialect (SQLite) statement kept for this connection, reset and with
     // its binds cleared; for server functions that run their own lookups quickly.

@@ -31,9 +31,8 @@ bool isQuery(const sql::Translation& t)
 } // namespace
 
 Statement::Statement(Session& session, sql::Translation translation)
-    : m_session(session)
-    , m_translation(std::move(translation))
-    , m_prepared(m_translation.steps.size(), nullptr)
+    : m_session(session), m_translation(std::move(translation)),
+      m_prepared(m_translation.steps.size(), nullptr)
 {
     // A single statement is compiled now, so that a bad name fails at prepare as on Oracle;
     // the steps of a block compile when they run (an earlier step may create what a later uses).
@@ -57,7 +56,8 @@ sqlite3_stmt* Statement::prepared(size_t i)
     if (!m_prepared[i]) {
         const std::string& text = m_translation.steps[i].text;
         sqlite3_stmt* st = nullptr;
-        const int rc = sqlite3_prepare_v2(m_session.handle(), text.c_str(), static_cast<int>(text.size()), &st, nullptr);
+        const int rc = sqlite3_prepare_v2(m_session.handle(), text.c_str(),
+                                          static_cast<int>(text.size()), &st, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_finalize(st);
             throwSqliteError(m_session.handle(), rc);
@@ -108,9 +108,11 @@ void Statement::applyBinds(sqlite3_stmt* st, const sql::Step& step)
         else if (v.isDate())
             sqlite3_bind_double(st, idx, v.dateDays());
         else if (v.isText())
-            sqlite3_bind_text(st, idx, v.text().data(), static_cast<int>(v.text().size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, idx, v.text().data(), static_cast<int>(v.text().size()),
+                              SQLITE_TRANSIENT);
         else
-            sqlite3_bind_blob(st, idx, v.blob().data(), static_cast<int>(v.blob().size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(st, idx, v.blob().data(), static_cast<int>(v.blob().size()),
+                              SQLITE_TRANSIENT);
     }
 }
 

@@ -49,7 +49,12 @@ private:
     std::vector<sqlite3_stmt*> m_prepared;
     sqlite3_stmt* m_result = nullptr; // the query step, when there is one
     std::map<std::string, Value> m_values;
-    enum class State { Ready, Rows, Done } m_state = State::Ready;
+    enum class State
+    {
+        Ready,
+        Rows,
+        Done
+    } m_state = State::Ready;
     bool m_savepoint = false;
     double m_clock = 0;
 };

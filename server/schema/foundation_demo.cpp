@@ -72,7 +72,8 @@ Blob demoLogo()
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const bool band = (x - 2 * y) >= 0 && (x - 2 * y) < 10;
-            const unsigned char blue = band ? 255 : 128, green = band ? 255 : 0, red = band ? 255 : 0;
+            const unsigned char blue = band ? 255 : 128, green = band ? 255 : 0,
+                                red = band ? 255 : 0;
             b.push_back(blue);
             b.push_back(green);
             b.push_back(red);
@@ -85,15 +86,17 @@ Blob demoLogo()
 
 void seedDemo(Session& s)
 {
-    s.execute("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES (:c, :n, :l)",
+    s.execute("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES (:c, "
+              ":n, :l)",
               {{"c", 1}, {"n", "Korva Comércio e Indústria Ltda."}, {"l", demoLogo()}});
     s.execute("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (:c, :n)",
               {{"c", 2}, {"n", "Irmãos Áurea Distribuição S/A"}});
     s.execute("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (:c, :n)",
               {{"c", 3}, {"n", "São João Serviços Ltda."}});
 
-    const std::pair<const char*, const char*> users[] = {
-        {"KORVA", "Administrador Korva"}, {"DEMO", "Usuário de demonstração"}, {"INATIVO", "Usuário desligado"}};
+    const std::pair<const char*, const char*> users[] = {{"KORVA", "Administrador Korva"},
+                                                         {"DEMO", "Usuário de demonstração"},
+                                                         {"INATIVO", "Usuário desligado"}};
     for (const auto& [login, name] : users)
         s.execute("INSERT INTO KORVA.USUARIO (USUARIO, NOME, ATIVO) VALUES (:u, :n, :a)",
                   {{"u", login}, {"n", name}, {"a", std::string(login) == "INATIVO" ? 0 : 1}});
@@ -111,18 +114,20 @@ void seedDemo(Session& s)
         int active;
     };
     const Warehouse warehouses[] = {
-        {1, "Almoxarifado Geral", 1, 1},     {4, "Almoxarifado Central", 1, 1},
-        {5, "Almoxarifado Antigo", 1, 0},    {8, "Depósito de Produtos Acabados", 1, 1},
-        {12, "Depósito da Filial Sul", 2, 1}, {13, "Depósito Desativado da Filial", 2, 0},
+        {1, "Almoxarifado Geral", 1, 1},        {4, "Almoxarifado Central", 1, 1},
+        {5, "Almoxarifado Antigo", 1, 0},       {8, "Depósito de Produtos Acabados", 1, 1},
+        {12, "Depósito da Filial Sul", 2, 1},   {13, "Depósito Desativado da Filial", 2, 0},
         {21, "Almoxarifado de Serviços", 3, 1},
     };
     for (const auto& w : warehouses)
-        s.execute("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA, ATIVO) "
-                  "VALUES (:c, :n, :e, :a)",
-                  {{"c", w.code}, {"n", w.name}, {"e", w.company}, {"a", w.active}});
+        s.execute(
+            "INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA, ATIVO) "
+            "VALUES (:c, :n, :e, :a)",
+            {{"c", w.code}, {"n", w.name}, {"e", w.company}, {"a", w.active}});
 
     for (const auto& p : kErrorPatterns)
-        s.execute("INSERT INTO KORVA.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, PADRAO, MENSAGEM) VALUES (:i, :p, :m)",
+        s.execute("INSERT INTO KORVA.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, PADRAO, MENSAGEM) VALUES "
+                  "(:i, :p, :m)",
                   {{"i", p.id}, {"p", p.pattern}, {"m", p.message}});
 }
 
@@ -131,9 +136,10 @@ void seedScale(Session& s, int scale)
     seedDemo(s);
     // More warehouses for the stock generator to spread over, all of company 1 and active.
     for (int i = 0; i < scale; ++i)
-        s.execute("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA, ATIVO) "
-                  "VALUES (:c, :n, 1, 1)",
-                  {{"c", 1000 + i}, {"n", "Almoxarifado sintético " + std::to_string(i + 1)}});
+        s.execute(
+            "INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA, ATIVO) "
+            "VALUES (:c, :n, 1, 1)",
+            {{"c", 1000 + i}, {"n", "Almoxarifado sintético " + std::to_string(i + 1)}});
 }
 
 } // namespace korva::server::foundation

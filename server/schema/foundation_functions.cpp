@@ -16,7 +16,8 @@ namespace {
 Value setEmpresa(Session& s, const Args& a)
 {
     if (a.isNull(0))
-        throw sql::Error(20001, "KORVA.PKG_KORVA.SET_EMPRESA: o código da empresa deve ser informado");
+        throw sql::Error(20001,
+                         "KORVA.PKG_KORVA.SET_EMPRESA: o código da empresa deve ser informado");
     s.setCompany(static_cast<int64_t>(a.number(0)));
     return {};
 }
@@ -50,8 +51,9 @@ Value permissaoEmpresa(Session& s, const Args& a)
 {
     if (a.isNull(0))
         return int64_t{0};
-    sqlite3_stmt* st = s.cached("SELECT 1 FROM KORVA__USUARIO_EMPRESA ue JOIN KORVA__USUARIO u ON u.USUARIO = ue.USUARIO "
-                                "WHERE ue.USUARIO = ?1 AND ue.CODIGO_EMPRESA = ?2 AND u.ATIVO = 1");
+    sqlite3_stmt* st = s.cached(
+        "SELECT 1 FROM KORVA__USUARIO_EMPRESA ue JOIN KORVA__USUARIO u ON u.USUARIO = ue.USUARIO "
+        "WHERE ue.USUARIO = ?1 AND ue.CODIGO_EMPRESA = ?2 AND u.ATIVO = 1");
     sqlite3_bind_text(st, 1, s.user().c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_double(st, 2, a.number(0));
     const bool ok = sqlite3_step(st) == SQLITE_ROW;
@@ -59,9 +61,8 @@ Value permissaoEmpresa(Session& s, const Args& a)
     return int64_t{ok ? 1 : 0};
 }
 
-constexpr const char* kDefaultMessage =
-    "Ocorreu um erro não previsto no banco de dados.\n"
-    "Copie as informações técnicas e envie-as ao suporte.";
+constexpr const char* kDefaultMessage = "Ocorreu um erro não previsto no banco de dados.\n"
+                                        "Copie as informações técnicas e envie-as ao suporte.";
 
 Value mensagemErro(Session& s, const Args& a)
 {
@@ -114,7 +115,8 @@ constexpr std::array kFunctions = {
     FunctionDef{"KORVA.SET_NLS_PARAMETERS", 0, setNlsParameters},
     FunctionDef{"KORVA.PERMISSAO_EMPRESA", 1, permissaoEmpresa},
     FunctionDef{"KORVA.PKG_ERRO.MENSAGEM_ERRO", 1, mensagemErro},
-    FunctionDef{"KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", 0, gravaInconsistencia},
+    FunctionDef{"KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", 0,
+                gravaInconsistencia},
     FunctionDef{"KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", 0, zeraInconsistencia},
     FunctionDef{"KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.CONTABILIZA_ONLINE", 5, contabilizaOnline},
 };
@@ -133,8 +135,8 @@ namespace korva::server {
 const SchemaModule& foundationModule()
 {
     static const SchemaModule module{
-        "foundation",    foundation::kCreateStatements, foundation::functions(), foundation::seedDemo,
-        foundation::seedScale, foundation::kSessionStatements,
+        "foundation",         foundation::kCreateStatements, foundation::functions(),
+        foundation::seedDemo, foundation::seedScale,         foundation::kSessionStatements,
     };
     return module;
 }

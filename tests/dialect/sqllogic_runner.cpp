@@ -69,7 +69,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 2;
     }
-    const auto dir = std::filesystem::temp_directory_path() / ("korva-sqllogic-" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("korva-sqllogic-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string dbPath = (dir / "test.db").string();
     setenv("KORVA_ROLE_PASSWORD", "senha-de-teste", 1);

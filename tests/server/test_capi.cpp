@@ -65,7 +65,8 @@ TEST_F(CApi, BindErrorsAreReportedNotGuessed)
 
 TEST_F(CApi, EmptyTextBindsNullAsOnOracle)
 {
-    korva_stmt* st = prepare("select nvl(:t, 'vazio'), count(*) from korva_fis.empresa where razao_social = :t");
+    korva_stmt* st =
+        prepare("select nvl(:t, 'vazio'), count(*) from korva_fis.empresa where razao_social = :t");
     korva_bind_text(st, "t", "", 0);
     ASSERT_EQ(korva_step(st), KORVA_ROW);
     EXPECT_STREQ(korva_column_text(st, 0), "vazio");
@@ -82,7 +83,8 @@ TEST_F(CApi, DatesTravelAsPlatformDateTimesBothWays)
     EXPECT_EQ(korva_changes(db), 1);
     korva_finalize(ins);
 
-    korva_stmt* st = prepare("select data, data + 1, trunc(data), sysdate, chave from korva.clausula_in where data = :d");
+    korva_stmt* st = prepare("select data, data + 1, trunc(data), sysdate, chave from "
+                             "korva.clausula_in where data = :d");
     korva_bind_datetime(st, "d", when);
     EXPECT_EQ(korva_column_decltype(st, 0), KORVA_DATETIME); // known before the first row
     ASSERT_EQ(korva_step(st), KORVA_ROW);
@@ -107,7 +109,8 @@ TEST_F(CApi, DatesTravelAsPlatformDateTimesBothWays)
 
 TEST_F(CApi, ResultColumnsHaveOracleNamesAndTypes)
 {
-    korva_stmt* st = prepare("select codigo_empresa, razao_social nome, logotipo \"Logo\", 1.5 valor from korva_fis.empresa "
+    korva_stmt* st = prepare("select codigo_empresa, razao_social nome, logotipo \"Logo\", 1.5 "
+                             "valor from korva_fis.empresa "
                              "where codigo_empresa = 1");
     ASSERT_EQ(korva_column_count(st), 4);
     EXPECT_STREQ(korva_column_name(st, 0), "CODIGO_EMPRESA");
@@ -144,8 +147,9 @@ TEST_F(CApi, BlobsRoundTrip)
 
 TEST_F(CApi, BlocksTakeBindsInsideTheirStatements)
 {
-    korva_stmt* st = prepare("BEGIN\n  KORVA.PKG_KORVA.SET_EMPRESA(:empresa);\n"
-                             "  INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:chave, :empresa);\nEND;");
+    korva_stmt* st =
+        prepare("BEGIN\n  KORVA.PKG_KORVA.SET_EMPRESA(:empresa);\n"
+                "  INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:chave, :empresa);\nEND;");
     EXPECT_EQ(korva_bind_count(st), 2);
     korva_bind_double(st, "empresa", 3);
     korva_bind_int64(st, "Chave", 9);
@@ -162,7 +166,8 @@ TEST_F(CApi, ServerErrorsComeBackInOracleWords)
     EXPECT_EQ(st, nullptr);
     EXPECT_STREQ(korva_errmsg(db), "ORA-00942: table or view does not exist: KORVA_FIS.NADA");
 
-    st = prepare("select codigo_empresa / (codigo_empresa - 2) from korva_fis.empresa where codigo_empresa < 3");
+    st = prepare("select codigo_empresa / (codigo_empresa - 2) from korva_fis.empresa where "
+                 "codigo_empresa < 3");
     EXPECT_EQ(korva_step(st), KORVA_ROW); // company 1 divides fine
     EXPECT_EQ(korva_step(st), KORVA_ERROR);
     EXPECT_STREQ(korva_errmsg(db), "ORA-01476: divisor is equal to zero");
@@ -206,7 +211,8 @@ TEST_F(CApi, TheServerClockCanBeFixedPerSession)
     ASSERT_EQ(korva_set_sysdate(db, 47484.5), KORVA_OK);
     EXPECT_EQ(scalar(db, "SELECT SYSDATE \"Data\" FROM DUAL"), "2030-01-01 12:00:00");
     EXPECT_EQ(scalar(db, "select to_char(sysdate + 1, 'DD/MM/YYYY') from dual"), "02/01/2030");
-    EXPECT_NE(scalar(other, "SELECT SYSDATE FROM DUAL"), "2030-01-01 12:00:00"); // only that session
+    EXPECT_NE(scalar(other, "SELECT SYSDATE FROM DUAL"),
+              "2030-01-01 12:00:00"); // only that session
     korva_set_sysdate(db, 0);
     EXPECT_NE(scalar(db, "SELECT SYSDATE FROM DUAL"), "2030-01-01 12:00:00");
     EXPECT_EQ(korva_set_sysdate(nullptr, 1), KORVA_MISUSE);

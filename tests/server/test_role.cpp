@@ -20,7 +20,8 @@ TEST(Role, PasswordFromTheEnvironmentIsStoredOnlyAsASaltedHash)
     const std::string path = createDemo(dir);
     EXPECT_FALSE(std::filesystem::exists(path + ".deployment.ini"));
     korva_db* db = openDb(path);
-    const std::string hash = scalar(db, "select senha_hash from korva.role_senha where role_name = 'KORVA_USER'");
+    const std::string hash =
+        scalar(db, "select senha_hash from korva.role_senha where role_name = 'KORVA_USER'");
     EXPECT_EQ(hash.rfind("pbkdf2-sha256$", 0), 0u);
     EXPECT_EQ(hash.find(kRolePassword), std::string::npos);
     korva_close(db);
@@ -37,7 +38,8 @@ TEST(Role, WrongPasswordFailsWithoutEnablingOrRevealing)
 {
     TempDir dir;
     korva_db* db = openDb(createDemo(dir));
-    for (const char* wrong : {"errada", "\"senha-de-teste-12\"", "\"SENHA-DE-TESTE-123\"", "\"\"x"}) {
+    for (const char* wrong :
+         {"errada", "\"senha-de-teste-12\"", "\"SENHA-DE-TESTE-123\"", "\"\"x"}) {
         korva_stmt* st = nullptr;
         const std::string sql = std::string("SET ROLE KORVA_USER IDENTIFIED BY ") + wrong;
         int rc = korva_prepare(db, sql.c_str(), &st);

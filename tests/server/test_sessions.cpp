@@ -14,7 +14,8 @@ TEST(Sessions, TwoConnectionsKeepTheirOwnSessionState)
     korva_db* a = openDb(path);
     korva_db* b = openDb(path);
 
-    exec(a, "insert into korva.korva_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '3', 1)");
+    exec(a, "insert into korva.korva_session (name, c_value, n_value) values ('*BDE*LANGUAGE', "
+            "'3', 1)");
     exec(a, "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 4)");
     exec(a, "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(2); END;");
     exec(b, "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 8)");
@@ -29,8 +30,10 @@ TEST(Sessions, TwoConnectionsKeepTheirOwnSessionState)
     EXPECT_EQ(scalar(b, "select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual"), "1");
 
     // Ordinary tables are shared.
-    exec(a, "INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (99, 'Novo', 1)");
-    EXPECT_EQ(scalar(b, "select nome from korva_mat.almoxarifado where codigo_almoxarifado = 99"), "Novo");
+    exec(a, "INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES "
+            "(99, 'Novo', 1)");
+    EXPECT_EQ(scalar(b, "select nome from korva_mat.almoxarifado where codigo_almoxarifado = 99"),
+              "Novo");
     korva_close(a);
     korva_close(b);
 }
@@ -45,13 +48,16 @@ static int worker(const std::string& path, int id, int rounds)
     try {
         for (int i = 0; i < rounds; ++i) {
             const std::string key = std::to_string(id);
-            exec(db, "insert into korva.korva_session (name, c_value, n_value) values ('*BDE*P', '" + key + "', "
-                         + std::to_string(i) + ")");
+            exec(db,
+                 "insert into korva.korva_session (name, c_value, n_value) values ('*BDE*P', '" +
+                     key + "', " + std::to_string(i) + ")");
             exec(db, "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, " + key + ")");
             exec(db, "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(" + key + "); END;");
-            exec(db, "INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES ("
-                         + std::to_string(1000 * id + i) + ", 'p', 1)");
-            if (scalar(db, "select count(*) from korva.korva_session where c_value <> '" + key + "'") != "0")
+            exec(db, "INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, "
+                     "CODIGO_EMPRESA) VALUES (" +
+                         std::to_string(1000 * id + i) + ", 'p', 1)");
+            if (scalar(db, "select count(*) from korva.korva_session where c_value <> '" + key +
+                               "'") != "0")
                 return 11;
             if (scalar(db, "select count(*) from korva.clausula_in where numero <> " + key) != "0")
                 return 12;
@@ -90,6 +96,7 @@ TEST(Sessions, TwoProcessesOnOneFile)
         EXPECT_EQ(WEXITSTATUS(status), 0) << "a worker process failed (see its message above)";
     }
     korva_db* db = openDb(path);
-    EXPECT_EQ(scalar(db, "select count(*) from korva_mat.almoxarifado where nome = 'p'"), std::to_string(2 * rounds));
+    EXPECT_EQ(scalar(db, "select count(*) from korva_mat.almoxarifado where nome = 'p'"),
+              std::to_string(2 * rounds));
     korva_close(db);
 }

@@ -21,8 +21,9 @@ class TempDir
 public:
     TempDir()
     {
-        m_path = std::filesystem::temp_directory_path()
-            / ("korva-server-test-" + std::to_string(getpid()) + "-" + std::to_string(s_counter++));
+        m_path =
+            std::filesystem::temp_directory_path() /
+            ("korva-server-test-" + std::to_string(getpid()) + "-" + std::to_string(s_counter++));
         std::filesystem::create_directories(m_path);
     }
     ~TempDir() { std::filesystem::remove_all(m_path); }
