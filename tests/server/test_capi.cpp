@@ -50,6 +50,22 @@ TEST_F(CApi, NamedBindsCarryOneValueAtEveryOccurrenceAndMatchWithoutCase)
     korva_finalize(st);
 }
 
+TEST_F(CApi, OnlyRealBindsAreBindsAndLineBreaksAreBlanks)
+{
+    // Statements arrive as lines joined with CR LF; ':' inside strings, quoted names and
+    // comments is text.
+    korva_stmt* st = prepare("select ':naoE' \"x:y\",\r\n  :sim valor -- :comentario\r\n"
+                             "  /* :tambem */ from dual\r\n");
+    ASSERT_EQ(korva_bind_count(st), 1);
+    EXPECT_STREQ(korva_bind_name(st, 0), "sim");
+    korva_bind_int64(st, "SIM", 5);
+    ASSERT_EQ(korva_step(st), KORVA_ROW);
+    EXPECT_STREQ(korva_column_text(st, 0), ":naoE");
+    EXPECT_STREQ(korva_column_name(st, 0), "x:y");
+    EXPECT_EQ(korva_column_int64(st, 1), 5);
+    korva_finalize(st);
+}
+
 TEST_F(CApi, BindErrorsAreReportedNotGuessed)
 {
     korva_stmt* st = prepare("select :a from dual");
