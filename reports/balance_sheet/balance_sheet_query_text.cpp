@@ -135,25 +135,26 @@ constexpr const char* kIdentidadeTitulo =
     "a.codigo_fornecedor, a.nome_fornecedor, a.codigo_empresa, a.nome_empresa, "
     "a.sequencial_titulo_pagar, a.numero_titulo, a.data_baixa";
 
-// Source R: refunds, valued by what their receivable titles received up to the base date.
+// Source R: refunds, valued by what their receivable titles received up to the base date. The
+// refund title's rate is written where it is used, so no server has to rate every receivable.
 constexpr const char* kFonteR1 = R"SQL(
 select IDENT,
        af.valor_adiantamento * a.taxa valor_adiantamento, 0 compensado,
-       tr.valor * tr.taxa - korva_fin.pkg_titulo_receber.valor_aberto(tr.sequencial_titulo_receber, :DATA_BASE) * tr.taxa ressarcido,
+       tr.valor * TAXA_TR - korva_fin.pkg_titulo_receber.valor_aberto(tr.sequencial_titulo_receber, :DATA_BASE) * TAXA_TR ressarcido,
        tr.data_emissao data_documento
   from ADT_R) a
   join korva_fin.adiantamento_fornecedor af on af.sequencial_titulo_pagar = a.sequencial_titulo_pagar
   join korva_fin.adiantamento_resarcimento ar on ar.id_adiantamento_fornecedor = af.id_adiantamento_fornecedor
-  join (select r.sequencial_titulo_receber, r.valor, r.data_emissao,
-               case when r.codigo_indice = ck.moeda_nacional then 1
-                    else decode(nvl(r.valor_fechamento_cambio, 0), 0,
-                                korva_fin.valor_indice(r.codigo_indice, r.data_emissao),
-                                r.valor_fechamento_cambio) end taxa
-          from korva_fin.titulo_receber r
-          cross join korva.config_korva ck) tr on tr.sequencial_titulo_receber = ar.sequencial_titulo_receber
+  join korva_fin.titulo_receber tr on tr.sequencial_titulo_receber = ar.sequencial_titulo_receber
+  cross join korva.config_korva ckr
  where not exists (select 1 from korva_ven.adiantamento_viagem av
                     where av.id_adiantamento_fornecedor = af.id_adiantamento_fornecedor)
 )SQL";
+
+constexpr const char* kTaxaTituloReceber =
+    "(case when tr.codigo_indice = ckr.moeda_nacional then 1"
+    " else decode(nvl(tr.valor_fechamento_cambio, 0), 0,"
+    " korva_fin.valor_indice(tr.codigo_indice, tr.data_emissao), tr.valor_fechamento_cambio) end)";
 
 // Source N1: offsets by the instalments of entry notes.
 constexpr const char* kFonteN1 = R"SQL(
@@ -493,6 +494,7 @@ std::string fonte(const char* piece, const std::string& titulos)
 {
     std::string text = piece;
     replaceAll(text, "IDENT", kIdentidadeTitulo);
+    replaceAll(text, "TAXA_TR", kTaxaTituloReceber);
     replaceAll(text, "ADT_R", std::string(kAdiantamentoTitulos));
     replaceAll(text, "ADT", titulos);
     return text;
