@@ -32,8 +32,8 @@ bool exec(korva_db* db, const char* sql, const std::vector<Bind>& binds = {})
     bool ok = korva_prepare(db, sql, &st) == KORVA_OK;
     for (const Bind& b : binds)
         ok = ok && (b.number ? korva_bind_int64(st, b.name, *b.number)
-                             : korva_bind_text(st, b.name, b.text.c_str(), static_cast<int>(b.text.size())))
-                       == KORVA_OK;
+                             : korva_bind_text(st, b.name, b.text.c_str(),
+                                               static_cast<int>(b.text.size()))) == KORVA_OK;
     ok = ok && korva_step(st) == KORVA_DONE;
     if (!ok)
         std::fprintf(stderr, "korva-host run: %s\n", korva_errmsg(db));
@@ -52,20 +52,25 @@ bool wholeNumber(const std::string& text, int* out)
 }
 
 // Runs the module's part on an open connection; false when something failed.
-bool runModule(korva_db* db, const std::string& file, const std::string& user, int language, int company)
+bool runModule(korva_db* db, const std::string& file, const std::string& user, int language,
+               int company)
 {
-    const QString path = QDir(korva::os::executableDir()).filePath(QStringLiteral("../lib/libkorva_balanco.so"));
+    const QString path =
+        QDir(korva::os::executableDir()).filePath(QStringLiteral("../lib/libkorva_balanco.so"));
     QString loadError;
     void* library = korva::os::loadLibrary(QDir::cleanPath(path), &loadError);
     if (!library) {
         std::fprintf(stderr, "korva-host run: %s\n", loadError.toLocal8Bit().constData());
         return false;
     }
-    const auto dbSync = reinterpret_cast<KorvaDBSyncFn>(korva::os::librarySymbol(library, "DBSync"));
+    const auto dbSync =
+        reinterpret_cast<KorvaDBSyncFn>(korva::os::librarySymbol(library, "DBSync"));
     const auto openReport = reinterpret_cast<KorvaReportOpenerFn>(
         korva::os::librarySymbol(library, "Ex_F_RBalancoPatrimonialFinanceiro"));
-    const auto libExit = reinterpret_cast<KorvaLibExitFn>(korva::os::librarySymbol(library, "LibExit"));
-    const auto lastError = reinterpret_cast<KorvaLastErrorFn>(korva::os::librarySymbol(library, "KorvaBalancoLastError"));
+    const auto libExit =
+        reinterpret_cast<KorvaLibExitFn>(korva::os::librarySymbol(library, "LibExit"));
+    const auto lastError = reinterpret_cast<KorvaLastErrorFn>(
+        korva::os::librarySymbol(library, "KorvaBalancoLastError"));
     if (!dbSync || !openReport || !libExit || !lastError) {
         std::fprintf(stderr, "korva-host run: the module library lacks its exports\n");
         korva::os::unloadLibrary(library);
@@ -87,8 +92,10 @@ bool runModule(korva_db* db, const std::string& file, const std::string& user, i
     bool ok = true;
     for (size_t i = 0; ok && i < rows.size(); ++i) {
         const long long order = static_cast<long long>(i) + 1;
-        ok = exec(db, "insert into korva.korva_session (name, c_value, n_value) values (:name, :value, :n)",
-                  {{"name", "*BDE*" + rows[i].first}, {"value", rows[i].second}, {"n", {}, &order}});
+        ok = exec(
+            db,
+            "insert into korva.korva_session (name, c_value, n_value) values (:name, :value, :n)",
+            {{"name", "*BDE*" + rows[i].first}, {"value", rows[i].second}, {"n", {}, &order}});
     }
 
     if (ok) {
@@ -136,14 +143,16 @@ int runRun(const Arguments& args)
 
     korva_db* db = nullptr;
     if (korva_open(file.c_str(), user.c_str(), &db) != KORVA_OK) {
-        std::fprintf(stderr, "korva-host run: %s\n", db ? korva_errmsg(db) : "cannot open the database");
+        std::fprintf(stderr, "korva-host run: %s\n",
+                     db ? korva_errmsg(db) : "cannot open the database");
         korva_close(db);
         return 1;
     }
     // The host's own session: the module adopts it with these settings.
     const long long companyCode = company;
-    bool ok = exec(db, "BEGIN KORVA.SET_NLS_PARAMETERS; END;")
-           && exec(db, "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;", {{"empresa", {}, &companyCode}});
+    bool ok = exec(db, "BEGIN KORVA.SET_NLS_PARAMETERS; END;") &&
+              exec(db, "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;",
+                   {{"empresa", {}, &companyCode}});
     ok = ok && runModule(db, file, user, language, company);
     korva_close(db);
     return ok ? 0 : 1;

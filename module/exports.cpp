@@ -22,8 +22,7 @@ std::string& lastError()
     return text;
 }
 
-template <class Work>
-void exportCall(Work&& work) noexcept
+template <class Work> void exportCall(Work&& work) noexcept
 {
     try {
         lastError().clear();
@@ -74,4 +73,7 @@ KORVA_EXPORT void LibExit(void)
     exportCall([] { korva::module::liberaModulo(); });
 }
 
-KORVA_EXPORT const char* KorvaBalancoLastError(void) { return lastError().c_str(); }
+KORVA_EXPORT const char* KorvaBalancoLastError(void)
+{
+    return lastError().c_str();
+}

@@ -21,8 +21,7 @@ struct GlobalObject
     void (*destroy)();
 };
 
-template <class T>
-void destroyGlobal(T*& reference)
+template <class T> void destroyGlobal(T*& reference)
 {
     T* object = reference;
     reference = nullptr;

@@ -29,8 +29,9 @@ int languageNumber(const QStringList& params)
 void garanteAplicacao()
 {
     if (!ui::ensureApplication())
-        throw std::runtime_error("O programa hospedeiro usa uma aplicação Qt sem janelas; o módulo precisa de "
-                                 "uma QApplication.");
+        throw std::runtime_error(
+            "O programa hospedeiro usa uma aplicação Qt sem janelas; o módulo precisa de "
+            "uma QApplication.");
 }
 
 void sincronizaBanco(korva_db* handle)
@@ -50,10 +51,14 @@ void sincronizaBanco(korva_db* handle)
     database->setParams(db::params::splitLines(parametros));
     database->adoptHandle(handle);
 
-    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(languageNumber(database->params()));
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(
+        languageNumber(database->params()));
 }
 
-void liberaModulo() { LiberaObjetosGlobais(); }
+void liberaModulo()
+{
+    LiberaObjetosGlobais();
+}
 
 void descarregaModulo()
 {

@@ -19,8 +19,14 @@ TDataModule_Library* DataModule_Library = nullptr;
 namespace {
 
 // Functions, not namespace-scope QStrings: the load sequence may run before dynamic initialisers.
-QString alias() { return QStringLiteral("Data_Base"); }
-QString role() { return QStringLiteral("KORVA_USER"); }
+QString alias()
+{
+    return QStringLiteral("Data_Base");
+}
+QString role()
+{
+    return QStringLiteral("KORVA_USER");
+}
 
 // The role password goes into the statement text (SET ROLE takes no bind). A plain identifier is
 // written as is; anything else is quoted, and a password that cannot be quoted is refused, so the
@@ -33,7 +39,8 @@ QString rolePasswordLiteral(const QString& password)
     for (const QChar c : password)
         if (c == u'"' || c.unicode() < 0x20)
             throw korva::db::DatabaseError(
-                QStringLiteral("A senha do papel %1 contém caracteres que não podem ser usados.").arg(role()));
+                QStringLiteral("A senha do papel %1 contém caracteres que não podem ser usados.")
+                    .arg(role()));
     return u'"' + password + u'"';
 }
 
@@ -42,19 +49,19 @@ QString rolePasswordLiteral(const QString& password)
 TDataModule_Library::TDataModule_Library(QObject* parent,
                                          const korva::session::DeploymentSettings& settings,
                                          const QString& localizerDir)
-    : QObject(parent)
-    , siLangDispatcher_Main(new korva::i18n::LanguageDispatcher(this))
-    , Database1(new korva::db::Database(alias(), this))
-    , cxLocalizer(std::make_unique<korva::i18n::Localizer>())
-    , m_rolePassword(settings.rolePassword)
-    , m_localizerDir(localizerDir.isEmpty() ? korva::os::executableDir() : localizerDir)
+    : QObject(parent), siLangDispatcher_Main(new korva::i18n::LanguageDispatcher(this)),
+      Database1(new korva::db::Database(alias(), this)),
+      cxLocalizer(std::make_unique<korva::i18n::Localizer>()),
+      m_rolePassword(settings.rolePassword),
+      m_localizerDir(localizerDir.isEmpty() ? korva::os::executableDir() : localizerDir)
 {
     setObjectName(QStringLiteral("DataModule_Library"));
     siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
     korva::i18n::LanguageDispatcher::setMain(siLangDispatcher_Main);
     Database1->setObjectName(QStringLiteral("Database1"));
     Database1->setParams(storedParams(settings));
-    Database1->setAfterConnect([this](korva::db::Database& sender) { Database1AfterConnect(sender); });
+    Database1->setAfterConnect(
+        [this](korva::db::Database& sender) { Database1AfterConnect(sender); });
     DataModuleCreate(this);
 }
 
@@ -98,8 +105,8 @@ double TDataModule_Library::defaultCompany(const QStringList& params)
     QLocale locale;
     locale.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double value =
-        locale.toDouble(korva::db::params::value(params, QStringLiteral("DEFAULT COMPANY")).trimmed(), &ok);
+    const double value = locale.toDouble(
+        korva::db::params::value(params, QStringLiteral("DEFAULT COMPANY")).trimmed(), &ok);
     return ok ? value : 1;
 }
 
@@ -118,8 +125,10 @@ void TDataModule_Library::Database1AfterConnect(korva::db::Database& Sender)
     korva::db::Query query(alias());
     if (m_rolePassword.isEmpty())
         throw korva::db::DatabaseError(
-            QStringLiteral("A senha do papel %1 não está configurada (KORVA_ROLE_PASSWORD).").arg(role()));
-    query.setSql({QStringLiteral("SET ROLE %1 IDENTIFIED BY ").arg(role()) + rolePasswordLiteral(m_rolePassword)});
+            QStringLiteral("A senha do papel %1 não está configurada (KORVA_ROLE_PASSWORD).")
+                .arg(role()));
+    query.setSql({QStringLiteral("SET ROLE %1 IDENTIFIED BY ").arg(role()) +
+                  rolePasswordLiteral(m_rolePassword)});
     try {
         query.execSql();
     } catch (const korva::db::DatabaseError& e) {

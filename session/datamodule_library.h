@@ -20,7 +20,7 @@ class Database;
 namespace korva::i18n {
 class LanguageDispatcher;
 class Localizer;
-}
+} // namespace korva::i18n
 
 class TDataModule_Library : public QObject
 {

@@ -20,10 +20,14 @@ struct Key
 DeploymentSettings DeploymentSettings::load(const QProcessEnvironment& env)
 {
     const Key keys[] = {
-        {QStringLiteral("KORVA_DB_SERVER"), QStringLiteral("ServerName"), &DeploymentSettings::serverName},
-        {QStringLiteral("KORVA_DB_USER"), QStringLiteral("UserName"), &DeploymentSettings::userName},
-        {QStringLiteral("KORVA_DB_PASSWORD"), QStringLiteral("Password"), &DeploymentSettings::password},
-        {QStringLiteral("KORVA_ROLE_PASSWORD"), QStringLiteral("RolePassword"), &DeploymentSettings::rolePassword},
+        {QStringLiteral("KORVA_DB_SERVER"), QStringLiteral("ServerName"),
+         &DeploymentSettings::serverName},
+        {QStringLiteral("KORVA_DB_USER"), QStringLiteral("UserName"),
+         &DeploymentSettings::userName},
+        {QStringLiteral("KORVA_DB_PASSWORD"), QStringLiteral("Password"),
+         &DeploymentSettings::password},
+        {QStringLiteral("KORVA_ROLE_PASSWORD"), QStringLiteral("RolePassword"),
+         &DeploymentSettings::rolePassword},
     };
 
     QString file = env.value(QStringLiteral("KORVA_DEPLOYMENT_FILE"));

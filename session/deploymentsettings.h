@@ -22,7 +22,8 @@ struct DeploymentSettings
     QString password;
     QString rolePassword;
 
-    static DeploymentSettings load(const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+    static DeploymentSettings
+    load(const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
 };
 
 } // namespace korva::session

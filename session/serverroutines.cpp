@@ -13,7 +13,10 @@
 namespace {
 
 // Functions, not namespace-scope QStrings: the load sequence may run before dynamic initialisers.
-QString alias() { return QStringLiteral("Data_Base"); }
+QString alias()
+{
+    return QStringLiteral("Data_Base");
+}
 
 // Only a..z: the server's names keep their accented letters as written.
 QString upperAscii(QString text)
@@ -50,16 +53,21 @@ StagedValue stagedValue(const QVariant& valor)
     switch (valor.typeId()) {
     case QMetaType::Short:
     case QMetaType::Int:
-    case QMetaType::UChar: return {QStringLiteral("NUMERO ) "), QString::number(valor.toInt())};
+    case QMetaType::UChar:
+        return {QStringLiteral("NUMERO ) "), QString::number(valor.toInt())};
     case QMetaType::Float:
-    case QMetaType::Double: return {QStringLiteral("NUMERO ) "), floatText(valor.toDouble())};
+    case QMetaType::Double:
+        return {QStringLiteral("NUMERO ) "), floatText(valor.toDouble())};
     case QMetaType::QDate:
         return {QStringLiteral("DATA )"), dateText(QDateTime(valor.toDate(), QTime(0, 0)))};
-    case QMetaType::QDateTime: return {QStringLiteral("DATA )"), dateText(valor.toDateTime())};
-    case QMetaType::QString: return {QStringLiteral("CARACTER ) "), valor.toString()};
+    case QMetaType::QDateTime:
+        return {QStringLiteral("DATA )"), dateText(valor.toDateTime())};
+    case QMetaType::QString:
+        return {QStringLiteral("CARACTER ) "), valor.toString()};
     case QMetaType::QByteArray:
         return {QStringLiteral("CARACTER ) "), QString::fromUtf8(valor.toByteArray())};
-    default: throw std::runtime_error("Tipo de dado inválido!");
+    default:
+        throw std::runtime_error("Tipo de dado inválido!");
     }
 }
 
@@ -70,7 +78,8 @@ QString NomeEmpresa(double codigoEmpresa)
     if (codigoEmpresa <= 0)
         return QStringLiteral("<Todas>");
     korva::db::Query query(alias());
-    query.setSql({QStringLiteral("select RAZAO_SOCIAL NOME from KORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa")});
+    query.setSql({QStringLiteral(
+        "select RAZAO_SOCIAL NOME from KORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa")});
     query.paramByName(QStringLiteral("empresa")).setAsFloat(codigoEmpresa);
     query.open();
     return upperAscii(query.fieldByName(QStringLiteral("NOME")).asString());
@@ -151,7 +160,8 @@ bool ValidaPeriodo(QWidget* controleInicio, QWidget* controleFim, korva::DateTim
         return false;
     };
     if (inicio <= 0)
-        return warn(QStringLiteral("ATENÇÃO: É necessário informar a data inicial."), controleInicio);
+        return warn(QStringLiteral("ATENÇÃO: É necessário informar a data inicial."),
+                    controleInicio);
     if (fim <= 0)
         return warn(QStringLiteral("ATENÇÃO: É necessário informar a data final."), controleFim);
     if (fim >= inicio)

@@ -13,9 +13,8 @@
 namespace korva::db {
 
 Database::Database(const QString& databaseName, QObject* parent, DatabaseRegistry* registry)
-    : QObject(parent)
-    , m_databaseName(databaseName)
-    , m_registry(registry ? registry : &DatabaseRegistry::global())
+    : QObject(parent), m_databaseName(databaseName),
+      m_registry(registry ? registry : &DatabaseRegistry::global())
 {
     setObjectName(databaseName);
     m_registry->add(this);
@@ -30,18 +29,23 @@ Database::~Database()
 void Database::setParams(const QStringList& lines)
 {
     if (m_handle)
-        throw DatabaseError(QStringLiteral("Database \"%1\": the parameters cannot change while it is "
-                                           "connected")
-                                .arg(m_databaseName));
+        throw DatabaseError(
+            QStringLiteral("Database \"%1\": the parameters cannot change while it is "
+                           "connected")
+                .arg(m_databaseName));
     m_params = lines;
 }
 
-QString Database::paramValue(const QString& name) const { return params::value(m_params, name); }
+QString Database::paramValue(const QString& name) const
+{
+    return params::value(m_params, name);
+}
 
 void Database::adoptHandle(korva_db* handle)
 {
     if (m_handle)
-        throw DatabaseError(QStringLiteral("Database \"%1\" is already connected").arg(m_databaseName));
+        throw DatabaseError(
+            QStringLiteral("Database \"%1\" is already connected").arg(m_databaseName));
     m_handle = handle;
     m_owned = false;
 }
@@ -52,9 +56,10 @@ void Database::open()
         return;
     const QString path = paramValue(QStringLiteral("SERVER NAME"));
     if (path.isEmpty())
-        throw DatabaseError(QStringLiteral("Database \"%1\": no database file is set (parameter SERVER "
-                                           "NAME)")
-                                .arg(m_databaseName));
+        throw DatabaseError(
+            QStringLiteral("Database \"%1\": no database file is set (parameter SERVER "
+                           "NAME)")
+                .arg(m_databaseName));
     const QByteArray user = paramValue(QStringLiteral("USER NAME")).toUtf8();
     korva_db* db = nullptr;
     if (korva_open(path.toUtf8().constData(), user.constData(), &db) != KORVA_OK) {
@@ -98,6 +103,9 @@ void Database::attach(Query* query)
         m_datasets.push_back(query);
 }
 
-void Database::detach(Query* query) { std::erase(m_datasets, query); }
+void Database::detach(Query* query)
+{
+    std::erase(m_datasets, query);
+}
 
 } // namespace korva::db

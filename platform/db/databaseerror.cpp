@@ -3,11 +3,11 @@
 
 namespace korva::db {
 
-DatabaseError::DatabaseError(const QString& message)
-    : std::runtime_error(message.toStdString())
-{
-}
+DatabaseError::DatabaseError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
-QString DatabaseError::message() const { return QString::fromUtf8(what()); }
+QString DatabaseError::message() const
+{
+    return QString::fromUtf8(what());
+}
 
 } // namespace korva::db

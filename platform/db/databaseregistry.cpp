@@ -13,7 +13,10 @@ DatabaseRegistry& DatabaseRegistry::global()
     return registry;
 }
 
-void DatabaseRegistry::add(Database* database) { m_databases.push_back(database); }
+void DatabaseRegistry::add(Database* database)
+{
+    m_databases.push_back(database);
+}
 
 void DatabaseRegistry::remove(Database* database)
 {

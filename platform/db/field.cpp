@@ -19,13 +19,19 @@ QLocale numberLocale()
     return locale;
 }
 
-bool holdsText(const QVariant& v) { return v.typeId() == QMetaType::QString; }
-bool holdsBlob(const QVariant& v) { return v.typeId() == QMetaType::QByteArray; }
+bool holdsText(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString;
+}
+bool holdsBlob(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QByteArray;
+}
 bool holdsInteger(const QVariant& v)
 {
     const int id = v.typeId();
-    return id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::Short
-        || id == QMetaType::UChar || id == QMetaType::UInt || id == QMetaType::ULongLong;
+    return id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::Short ||
+           id == QMetaType::UChar || id == QMetaType::UInt || id == QMetaType::ULongLong;
 }
 
 double textToFloat(const QString& text)
@@ -39,13 +45,25 @@ double textToFloat(const QString& text)
 
 } // namespace
 
-QString Field::fieldName() const { return m_query->fieldName(m_index); }
+QString Field::fieldName() const
+{
+    return m_query->fieldName(m_index);
+}
 
-FieldType Field::dataType() const { return m_query->fieldType(m_index); }
+FieldType Field::dataType() const
+{
+    return m_query->fieldType(m_index);
+}
 
-QVariant Field::value() const { return m_query->value(m_query->recNo(), m_index); }
+QVariant Field::value() const
+{
+    return m_query->value(m_query->recNo(), m_index);
+}
 
-bool Field::isNull() const { return value().isNull(); }
+bool Field::isNull() const
+{
+    return value().isNull();
+}
 
 QString Field::asString() const
 {
@@ -75,7 +93,8 @@ double Field::asFloat() const
     if (holdsText(v))
         return textToFloat(v.toString());
     if (holdsBlob(v))
-        throw DatabaseError(QStringLiteral("Field \"%1\" cannot be read as a number").arg(fieldName()));
+        throw DatabaseError(
+            QStringLiteral("Field \"%1\" cannot be read as a number").arg(fieldName()));
     return v.toDouble();
 }
 
@@ -90,11 +109,13 @@ qint64 Field::asInteger() const
         bool ok = false;
         const qint64 n = v.toString().trimmed().toLongLong(&ok);
         if (!ok)
-            throw DatabaseError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+            throw DatabaseError(
+                QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
         return n;
     }
     if (holdsBlob(v))
-        throw DatabaseError(QStringLiteral("Field \"%1\" cannot be read as an integer").arg(fieldName()));
+        throw DatabaseError(
+            QStringLiteral("Field \"%1\" cannot be read as an integer").arg(fieldName()));
     return static_cast<qint64>(std::nearbyint(v.toDouble()));
 }
 
@@ -113,7 +134,8 @@ DateTime Field::asDateTime() const
         return fromQDateTime(dt);
     }
     if (holdsBlob(v))
-        throw DatabaseError(QStringLiteral("Field \"%1\" cannot be read as a date").arg(fieldName()));
+        throw DatabaseError(
+            QStringLiteral("Field \"%1\" cannot be read as a date").arg(fieldName()));
     return v.toDouble();
 }
 

@@ -22,7 +22,8 @@ public:
     int index() const { return m_index; }
     FieldType dataType() const;
 
-    // Null for a null value; otherwise qint64, double (numbers and date-times), QString or QByteArray.
+    // Null for a null value; otherwise qint64, double (numbers and date-times), QString or
+    // QByteArray.
     QVariant value() const;
     bool isNull() const;
     // Text of the value: integers in decimal, numbers in general format with up to 15 significant

@@ -3,6 +3,14 @@
 
 namespace korva::db {
 
-enum class FieldType { Null, Integer, Number, Text, DateTime, Blob };
+enum class FieldType
+{
+    Null,
+    Integer,
+    Number,
+    Text,
+    DateTime,
+    Blob
+};
 
 } // namespace korva::db

@@ -23,27 +23,36 @@ using Statement = std::unique_ptr<korva_stmt, StatementCloser>;
 FieldType fromApiType(int type)
 {
     switch (type) {
-    case KORVA_INTEGER: return FieldType::Integer;
-    case KORVA_NUMBER: return FieldType::Number;
-    case KORVA_TEXT: return FieldType::Text;
-    case KORVA_DATETIME: return FieldType::DateTime;
-    case KORVA_BLOB: return FieldType::Blob;
-    default: return FieldType::Null;
+    case KORVA_INTEGER:
+        return FieldType::Integer;
+    case KORVA_NUMBER:
+        return FieldType::Number;
+    case KORVA_TEXT:
+        return FieldType::Text;
+    case KORVA_DATETIME:
+        return FieldType::DateTime;
+    case KORVA_BLOB:
+        return FieldType::Blob;
+    default:
+        return FieldType::Null;
     }
 }
 
 QVariant readValue(korva_stmt* st, int col)
 {
     switch (korva_column_type(st, col)) {
-    case KORVA_INTEGER: return QVariant::fromValue<qint64>(korva_column_int64(st, col));
+    case KORVA_INTEGER:
+        return QVariant::fromValue<qint64>(korva_column_int64(st, col));
     case KORVA_NUMBER:
-    case KORVA_DATETIME: return korva_column_double(st, col);
+    case KORVA_DATETIME:
+        return korva_column_double(st, col);
     case KORVA_TEXT:
         return QString::fromUtf8(korva_column_text(st, col), korva_column_bytes(st, col));
     case KORVA_BLOB:
         return QByteArray(static_cast<const char*>(korva_column_blob(st, col)),
                           korva_column_bytes(st, col));
-    default: return QVariant();
+    default:
+        return QVariant();
     }
 }
 
@@ -57,10 +66,18 @@ void bind(korva_db* db, korva_stmt* st, const char* name, const Param& param)
 {
     const QVariant v = param.value();
     switch (param.dataType()) {
-    case FieldType::Null: check(db, korva_bind_null(st, name)); break;
-    case FieldType::Integer: check(db, korva_bind_int64(st, name, v.toLongLong())); break;
-    case FieldType::Number: check(db, korva_bind_double(st, name, v.toDouble())); break;
-    case FieldType::DateTime: check(db, korva_bind_datetime(st, name, v.toDouble())); break;
+    case FieldType::Null:
+        check(db, korva_bind_null(st, name));
+        break;
+    case FieldType::Integer:
+        check(db, korva_bind_int64(st, name, v.toLongLong()));
+        break;
+    case FieldType::Number:
+        check(db, korva_bind_double(st, name, v.toDouble()));
+        break;
+    case FieldType::DateTime:
+        check(db, korva_bind_datetime(st, name, v.toDouble()));
+        break;
     case FieldType::Text: {
         const QByteArray text = v.toString().toUtf8();
         check(db, korva_bind_text(st, name, text.constData(), static_cast<int>(text.size())));
@@ -77,13 +94,15 @@ void bind(korva_db* db, korva_stmt* st, const char* name, const Param& param)
 } // namespace
 
 Query::Query(const QString& databaseName, QObject* parent, DatabaseRegistry* registry)
-    : QObject(parent)
-    , m_databaseName(databaseName)
-    , m_registry(registry ? registry : &DatabaseRegistry::global())
+    : QObject(parent), m_databaseName(databaseName),
+      m_registry(registry ? registry : &DatabaseRegistry::global())
 {
 }
 
-Query::~Query() { close(); }
+Query::~Query()
+{
+    close();
+}
 
 void Query::setDatabaseName(const QString& alias)
 {
@@ -109,7 +128,8 @@ Database* Query::resolveDatabase() const
 {
     Database* db = m_registry->find(m_databaseName);
     if (!db)
-        throw DatabaseError(QStringLiteral("Database alias \"%1\" is not defined").arg(m_databaseName));
+        throw DatabaseError(
+            QStringLiteral("Database alias \"%1\" is not defined").arg(m_databaseName));
     return db;
 }
 
@@ -126,7 +146,10 @@ void Query::open()
         m_afterOpen(*this);
 }
 
-void Query::execSql() { run(false); }
+void Query::execSql()
+{
+    run(false);
+}
 
 void Query::run(bool readRows)
 {

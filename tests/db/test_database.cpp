@@ -48,7 +48,8 @@ TEST_F(DatabaseTest, AdoptingRunsNoAfterConnectAndClosingOnlyForgetsTheHandle)
         EXPECT_TRUE(database.isConnected());
         EXPECT_FALSE(database.ownsConnection());
         // Queries run in the host's session: its current company is visible.
-        EXPECT_EQ(firstValue(QStringLiteral("select KORVA.PKG_KORVA.GET_EMPRESA E from dual")), QStringLiteral("2"));
+        EXPECT_EQ(firstValue(QStringLiteral("select KORVA.PKG_KORVA.GET_EMPRESA E from dual")),
+                  QStringLiteral("2"));
         EXPECT_THROW(database.adoptHandle(host), DatabaseError);
         database.close();
         EXPECT_FALSE(database.isConnected());
@@ -68,10 +69,12 @@ TEST_F(DatabaseTest, ConnectingByItselfRunsAfterConnectOncePerConnection)
         senders.push_back(&sender);
         Query q(QStringLiteral("DATA_BASE"), nullptr, &m_registry); // runs on the new connection
         q.setSql({QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:e); END;")});
-        q.paramByName(QStringLiteral("e")).setAsFloat(sender.paramValue(QStringLiteral("default company")).toDouble());
+        q.paramByName(QStringLiteral("e"))
+            .setAsFloat(sender.paramValue(QStringLiteral("default company")).toDouble());
         q.execSql();
     });
-    EXPECT_EQ(firstValue(QStringLiteral("select KORVA.PKG_KORVA.GET_EMPRESA E from dual")), QStringLiteral("2"));
+    EXPECT_EQ(firstValue(QStringLiteral("select KORVA.PKG_KORVA.GET_EMPRESA E from dual")),
+              QStringLiteral("2"));
     EXPECT_TRUE(database.ownsConnection());
     EXPECT_EQ(firstValue(QStringLiteral("select user U from dual")), QStringLiteral("KORVA"));
     ASSERT_EQ(senders.size(), 1u);
@@ -106,7 +109,8 @@ TEST_F(DatabaseTest, ParametersAndTheirRules)
 {
     Database database(QStringLiteral("Data_Base"), nullptr, &m_registry);
     EXPECT_THROW(database.open(), DatabaseError); // no SERVER NAME: no built-in database
-    database.setParams({QStringLiteral("SERVER NAME=") + m_db.dir() + QStringLiteral("/missing.db")});
+    database.setParams(
+        {QStringLiteral("SERVER NAME=") + m_db.dir() + QStringLiteral("/missing.db")});
     EXPECT_THROW(database.open(), DatabaseError);
     EXPECT_FALSE(database.isConnected());
 

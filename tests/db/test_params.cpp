@@ -9,12 +9,9 @@ using korva::db::params::splitLines;
 TEST(Params, LookupTakesFirstLineOfNameWithoutCaseAndValueAfterFirstEquals)
 {
     const QStringList lines = {
-        QStringLiteral("LANGUAGE=2"),
-        QStringLiteral("Default Company=5"),
-        QStringLiteral("FILTER=a=b=c"),
-        QStringLiteral("language=3"),
-        QStringLiteral("EMPTY="),
-        QStringLiteral("NOEQUALS"),
+        QStringLiteral("LANGUAGE=2"),   QStringLiteral("Default Company=5"),
+        QStringLiteral("FILTER=a=b=c"), QStringLiteral("language=3"),
+        QStringLiteral("EMPTY="),       QStringLiteral("NOEQUALS"),
     };
     struct Case
     {
@@ -36,8 +33,11 @@ TEST(Params, LookupTakesFirstLineOfNameWithoutCaseAndValueAfterFirstEquals)
 
 TEST(Params, SplitLinesAcceptsEveryLineEnd)
 {
-    EXPECT_EQ(splitLines(QStringLiteral("A=1\r\nB=2\r\n")), (QStringList{QStringLiteral("A=1"), QStringLiteral("B=2")}));
-    EXPECT_EQ(splitLines(QStringLiteral("A=1\nB=2")), (QStringList{QStringLiteral("A=1"), QStringLiteral("B=2")}));
-    EXPECT_EQ(splitLines(QStringLiteral("A=1\rB=\r\n")), (QStringList{QStringLiteral("A=1"), QStringLiteral("B=")}));
+    EXPECT_EQ(splitLines(QStringLiteral("A=1\r\nB=2\r\n")),
+              (QStringList{QStringLiteral("A=1"), QStringLiteral("B=2")}));
+    EXPECT_EQ(splitLines(QStringLiteral("A=1\nB=2")),
+              (QStringList{QStringLiteral("A=1"), QStringLiteral("B=2")}));
+    EXPECT_EQ(splitLines(QStringLiteral("A=1\rB=\r\n")),
+              (QStringList{QStringLiteral("A=1"), QStringLiteral("B=")}));
     EXPECT_TRUE(splitLines(QString()).isEmpty());
 }

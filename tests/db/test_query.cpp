@@ -47,7 +47,8 @@ protected:
 TEST_F(QueryTest, LinesAreJoinedByLineBreaksAndOneNameCarriesOneValueEverywhere)
 {
     // Joined without a break, "A" and "from" would run together.
-    auto q = query({QStringLiteral("select :Valor + 0 A, :VALOR + 1 B"), QStringLiteral("from dual")});
+    auto q =
+        query({QStringLiteral("select :Valor + 0 A, :VALOR + 1 B"), QStringLiteral("from dual")});
     q->paramByName(QStringLiteral("valor")).setAsInteger(41);
     q->open();
     EXPECT_EQ(q->fieldByName(QStringLiteral("a")).asInteger(), 41);
@@ -60,7 +61,8 @@ TEST_F(QueryTest, ParameterReferencesStayValidAsMoreAreAdded)
     QStringList items;
     for (int i = 0; i < 40; ++i)
         items << QStringLiteral(":p%1 + 0 C%1").arg(i);
-    auto q = query({QStringLiteral("select ") + items.join(QStringLiteral(", ")), QStringLiteral("from dual")});
+    auto q = query({QStringLiteral("select ") + items.join(QStringLiteral(", ")),
+                    QStringLiteral("from dual")});
     Param& first = q->paramByName(QStringLiteral("p0"));
     for (int i = 1; i < 40; ++i)
         q->paramByName(QStringLiteral("P%1").arg(i)).setAsInteger(i);
@@ -72,7 +74,9 @@ TEST_F(QueryTest, ParameterReferencesStayValidAsMoreAreAdded)
 
 TEST_F(QueryTest, TypedBindsRoundTrip)
 {
-    const QByteArray bytes("\x00\x01\xff" "BM", 5);
+    const QByteArray bytes("\x00\x01\xff"
+                           "BM",
+                           5);
     struct Case
     {
         const char* name;
@@ -110,8 +114,10 @@ TEST_F(QueryTest, TypedBindsRoundTrip)
 
 TEST_F(QueryTest, DateTimeBindAndSysdateField)
 {
-    const korva::DateTime when = korva::fromQDateTime(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)));
-    auto q = query({QStringLiteral("select to_date('31/12/2023','dd/mm/yyyy') D, SYSDATE S from dual")});
+    const korva::DateTime when =
+        korva::fromQDateTime(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)));
+    auto q =
+        query({QStringLiteral("select to_date('31/12/2023','dd/mm/yyyy') D, SYSDATE S from dual")});
     q->open();
     EXPECT_EQ(q->fieldByName(QStringLiteral("D")).dataType(), FieldType::DateTime);
     EXPECT_EQ(q->fieldByName(QStringLiteral("D")).asString(), QStringLiteral("31/12/2023"));
@@ -135,8 +141,9 @@ TEST_F(QueryTest, FieldsByNameAndPositionWithTypesAndNavigation)
     q->open();
     ASSERT_GE(q->recordCount(), 2);
     EXPECT_EQ(q->fieldCount(), 3);
-    EXPECT_EQ(q->fieldNames(), (QStringList{QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("RAZAO_SOCIAL"),
-                                            QStringLiteral("LOGOTIPO")}));
+    EXPECT_EQ(q->fieldNames(),
+              (QStringList{QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("RAZAO_SOCIAL"),
+                           QStringLiteral("LOGOTIPO")}));
     EXPECT_EQ(q->fieldIndex(QStringLiteral("razao_social")), 1);
     EXPECT_EQ(q->fieldByName(QStringLiteral("Razao_Social")).asString(), q->field(1).asString());
     EXPECT_EQ(q->field(1).dataType(), FieldType::Text);
@@ -165,7 +172,8 @@ TEST_F(QueryTest, FieldsByNameAndPositionWithTypesAndNavigation)
 
 TEST_F(QueryTest, EmptyResultIsAtEofWithNullFields)
 {
-    auto q = query({QStringLiteral("select RAZAO_SOCIAL from KORVA_FIS.EMPRESA where CODIGO_EMPRESA = -1")});
+    auto q = query(
+        {QStringLiteral("select RAZAO_SOCIAL from KORVA_FIS.EMPRESA where CODIGO_EMPRESA = -1")});
     q->open();
     EXPECT_TRUE(q->isActive());
     EXPECT_TRUE(q->isEmpty());
@@ -206,7 +214,8 @@ TEST_F(QueryTest, AfterOpenHookRunsOnEveryOpenWithTheRowsThere)
 
 TEST_F(QueryTest, LocalCopyIsEditableOnlyWithCachedUpdatesAndNeverWrittenBack)
 {
-    auto q = query({QStringLiteral("select 0 SEL, CODIGO_EMPRESA from KORVA_FIS.EMPRESA order by 2")});
+    auto q =
+        query({QStringLiteral("select 0 SEL, CODIGO_EMPRESA from KORVA_FIS.EMPRESA order by 2")});
     q->open();
     EXPECT_THROW(q->field(0).setAsInteger(1), DatabaseError);
 
@@ -229,13 +238,15 @@ TEST_F(QueryTest, LocalCopyIsEditableOnlyWithCachedUpdatesAndNeverWrittenBack)
 
 TEST_F(QueryTest, ExecSqlRunsStatementsAndChangesTheData)
 {
-    auto ins = query({QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:k, :n)")});
+    auto ins =
+        query({QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:k, :n)")});
     ins->paramByName(QStringLiteral("k")).setAsInteger(3);
     for (int n : {10, 20, 30}) {
         ins->paramByName(QStringLiteral("n")).setAsInteger(n);
         ins->execSql();
     }
-    EXPECT_EQ(scalar(QStringLiteral("select sum(NUMERO) from KORVA.CLAUSULA_IN where CHAVE = 3")), QStringLiteral("60"));
+    EXPECT_EQ(scalar(QStringLiteral("select sum(NUMERO) from KORVA.CLAUSULA_IN where CHAVE = 3")),
+              QStringLiteral("60"));
 }
 
 TEST_F(QueryTest, ErrorsArriveAsDatabaseErrorsWithTheServersMessage)
@@ -246,7 +257,8 @@ TEST_F(QueryTest, ErrorsArriveAsDatabaseErrorsWithTheServersMessage)
             q->open();
             FAIL() << "no error";
         } catch (const DatabaseError& e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("ORA-"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("ORA-")))
+                << e.message().toStdString();
         }
         EXPECT_FALSE(q->isActive());
     }
@@ -270,7 +282,8 @@ TEST_F(QueryTest, ErrorsArriveAsDatabaseErrorsWithTheServersMessage)
         scalar(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (9, 1)"));
         auto q = query({QStringLiteral("DELETE KORVA.CLAUSULA_IN WHERE CHAVE = 9")});
         EXPECT_THROW(q->open(), DatabaseError);
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from KORVA.CLAUSULA_IN where CHAVE = 9")), QStringLiteral("1"));
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from KORVA.CLAUSULA_IN where CHAVE = 9")),
+                  QStringLiteral("1"));
     }
 }
 

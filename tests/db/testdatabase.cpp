@@ -18,7 +18,8 @@ QString randomPassword()
     static const char alphabet[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
     QString password = QStringLiteral("t");
     for (int i = 0; i < 20; ++i)
-        password += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet) - 1)]);
+        password +=
+            QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet) - 1)]);
     return password;
 }
 

@@ -15,7 +15,8 @@ ModuleLibrary::ModuleLibrary(const char* path)
         return;
     }
     m_dbSync = reinterpret_cast<KorvaDBSyncFn>(dlsym(m_handle, "DBSync"));
-    m_open = reinterpret_cast<KorvaReportOpenerFn>(dlsym(m_handle, "Ex_F_RBalancoPatrimonialFinanceiro"));
+    m_open = reinterpret_cast<KorvaReportOpenerFn>(
+        dlsym(m_handle, "Ex_F_RBalancoPatrimonialFinanceiro"));
     m_libExit = reinterpret_cast<KorvaLibExitFn>(dlsym(m_handle, "LibExit"));
     m_lastError = reinterpret_cast<KorvaLastErrorFn>(dlsym(m_handle, "KorvaBalancoLastError"));
     m_probe = reinterpret_cast<const char* (*)(const char*)>(dlsym(m_handle, "KorvaBalancoProbe"));

@@ -31,11 +31,17 @@ TEST(HostRun, RunsTheModuleSequenceAndReportsFailures)
         int exitCode;
         const char* errorPart; // null: no error line expected
     } cases[] = {
-        {"demo database", {db.path(), QStringLiteral("--language"), QStringLiteral("2"), QStringLiteral("--company"),
-                           QStringLiteral("2")}, 0, nullptr},
+        {"demo database",
+         {db.path(), QStringLiteral("--language"), QStringLiteral("2"), QStringLiteral("--company"),
+          QStringLiteral("2")},
+         0,
+         nullptr},
         {"other user", {db.path(), QStringLiteral("--user"), QStringLiteral("OUTRO")}, 0, nullptr},
         {"missing database", {db.dir() + QStringLiteral("/missing.db")}, 1, "korva-host run: ORA-"},
-        {"company not a number", {db.path(), QStringLiteral("--company"), QStringLiteral("x")}, 2, "--company"},
+        {"company not a number",
+         {db.path(), QStringLiteral("--company"), QStringLiteral("x")},
+         2,
+         "--company"},
         {"no file", {}, 2, "FILE is missing"},
     };
     for (const Case& c : cases) {
@@ -43,9 +49,11 @@ TEST(HostRun, RunsTheModuleSequenceAndReportsFailures)
         const RunResult r = run(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.errors.toStdString();
         if (c.errorPart)
-            EXPECT_TRUE(r.errors.contains(QString::fromUtf8(c.errorPart))) << r.errors.toStdString();
+            EXPECT_TRUE(r.errors.contains(QString::fromUtf8(c.errorPart)))
+                << r.errors.toStdString();
         else
-            EXPECT_FALSE(r.errors.contains(QStringLiteral("korva-host run:"))) << r.errors.toStdString();
+            EXPECT_FALSE(r.errors.contains(QStringLiteral("korva-host run:")))
+                << r.errors.toStdString();
         EXPECT_FALSE(r.errors.contains(db.rolePassword()));
     }
 }

@@ -31,12 +31,18 @@ protected:
     }
     void addRow(const QString& name, const QString& value, int order)
     {
-        scalar(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) values ('%1', '%2', %3)")
-                   .arg(name, value)
-                   .arg(order));
+        scalar(
+            QStringLiteral(
+                "insert into korva.korva_session (name, c_value, n_value) values ('%1', '%2', %3)")
+                .arg(name, value)
+                .arg(order));
     }
     QString scalar(const QString& sql) { return TestDatabase::exec(m_host, sql); }
-    QString bdeRows() { return scalar(QStringLiteral("select count(*) from korva.korva_session where name like '*BDE*%'")); }
+    QString bdeRows()
+    {
+        return scalar(
+            QStringLiteral("select count(*) from korva.korva_session where name like '*BDE*%'"));
+    }
 
     TestDatabase m_db;
     korva_db* m_host = nullptr;
@@ -54,8 +60,8 @@ TEST(Exports, OnlyTheEntryPointsAreVisible)
         if (parts.size() == 3)
             names.insert(parts[2].toStdString());
     }
-    EXPECT_EQ(names, (std::set<std::string>{"DBSync", "Ex_F_RBalancoPatrimonialFinanceiro", "LibExit",
-                                            "KorvaBalancoLastError"}));
+    EXPECT_EQ(names, (std::set<std::string>{"DBSync", "Ex_F_RBalancoPatrimonialFinanceiro",
+                                            "LibExit", "KorvaBalancoLastError"}));
 }
 
 TEST_F(Lifecycle, SessionRowsBecomeTheParameterListInOrderAndAreDeleted)
@@ -72,11 +78,13 @@ TEST_F(Lifecycle, SessionRowsBecomeTheParameterListInOrderAndAreDeleted)
     EXPECT_NE(module.probe("params").find("SERVER NAME="), std::string::npos);
     module.dbSync(m_host);
     EXPECT_EQ(module.lastError(), "");
-    EXPECT_EQ(module.probe("params"), "LANGUAGE=2\nDEFAULT COMPANY=5\nFILTER=a=b\nLANGUAGE=3\nNOTE=");
+    EXPECT_EQ(module.probe("params"),
+              "LANGUAGE=2\nDEFAULT COMPANY=5\nFILTER=a=b\nLANGUAGE=3\nNOTE=");
     EXPECT_EQ(module.probe("language"), "2"); // the first LANGUAGE line wins
     EXPECT_EQ(module.probe("state"), "adopted");
     EXPECT_EQ(bdeRows(), QStringLiteral("0"));
-    EXPECT_EQ(scalar(QStringLiteral("select c_value from korva.korva_session where name = 'X*BDE*MIDDLE'")),
+    EXPECT_EQ(scalar(QStringLiteral(
+                  "select c_value from korva.korva_session where name = 'X*BDE*MIDDLE'")),
               QStringLiteral("m"));
 
     // A second DBSync with no rows: the whole list is replaced by nothing.
@@ -94,7 +102,8 @@ TEST_F(Lifecycle, LanguageFollowsTheLanguageParameter)
     {
         const char* value; // null: no LANGUAGE row
         const char* language;
-    } cases[] = {{"2", "2"}, {"3", "3"}, {"abc", "1"}, {"", "1"}, {nullptr, "1"}, {"3", "3"}, {" 2 ", "2"}};
+    } cases[] = {{"2", "2"},     {"3", "3"}, {"abc", "1"}, {"", "1"},
+                 {nullptr, "1"}, {"3", "3"}, {" 2 ", "2"}};
     for (const Case& c : cases) {
         if (c.value)
             addRow(QStringLiteral("*BDE*LANGUAGE"), QString::fromUtf8(c.value), 1);

@@ -44,7 +44,8 @@ TEST(DataModule, StoredParametersComeFromTheSettingsAndHoldNoRolePassword)
     EXPECT_EQ(value(params, QStringLiteral("USER NAME")), QStringLiteral("KORVA"));
     EXPECT_EQ(value(params, QStringLiteral("PASSWORD")), s.password);
     EXPECT_EQ(value(params, QStringLiteral("DEFAULT COMPANY")), QStringLiteral("1"));
-    EXPECT_EQ(value(params, QStringLiteral("SQLPASSTHRU MODE")), QStringLiteral("SHARED AUTOCOMMIT"));
+    EXPECT_EQ(value(params, QStringLiteral("SQLPASSTHRU MODE")),
+              QStringLiteral("SHARED AUTOCOMMIT"));
     EXPECT_FALSE(params.join(u'\n').contains(s.rolePassword));
 }
 
@@ -65,7 +66,8 @@ TEST(DataModule, DefaultCompanyIsReadWithTheLocalesDecimalSeparator)
         {{QStringLiteral("DEFAULT COMPANY=3"), QStringLiteral("DEFAULT COMPANY=4")}, 3},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TDataModule_Library::defaultCompany(c.params), c.expected) << c.params.join(u'|').toStdString();
+        EXPECT_EQ(TDataModule_Library::defaultCompany(c.params), c.expected)
+            << c.params.join(u'|').toStdString();
 }
 
 class DataModuleDb : public ::testing::Test
@@ -96,7 +98,9 @@ TEST_F(DataModuleDb, AdoptingTheHostsHandleRunsNoAfterConnectStatement)
     dm.Database1->adoptHandle(host);
     EXPECT_EQ(EmpresaAtual(), QVariant(2)); // the host's company, not DEFAULT COMPANY's 1
     dm.SetEmpresa(1);
-    EXPECT_EQ(TestDatabase::exec(host, QStringLiteral("select KORVA.PKG_KORVA.GET_EMPRESA from dual")), QStringLiteral("1"));
+    EXPECT_EQ(
+        TestDatabase::exec(host, QStringLiteral("select KORVA.PKG_KORVA.GET_EMPRESA from dual")),
+        QStringLiteral("1"));
 }
 
 TEST_F(DataModuleDb, RolePasswordNeverTravelsWithAnError)
@@ -109,7 +113,8 @@ TEST_F(DataModuleDb, RolePasswordNeverTravelsWithAnError)
     } cases[] = {
         {wrong, QStringLiteral("ORA-01979")},
         {QString(), QStringLiteral("A senha do papel KORVA_USER não está configurada")},
-        {wrong + QStringLiteral("\"x"), QStringLiteral("A senha do papel KORVA_USER contém caracteres")},
+        {wrong + QStringLiteral("\"x"),
+         QStringLiteral("A senha do papel KORVA_USER contém caracteres")},
     };
     for (const Case& c : cases) {
         TDataModule_Library dm(nullptr, settingsFor(m_db, c.rolePassword), m_noLocalizer.path());
@@ -135,7 +140,8 @@ TEST_F(DataModuleDb, RolePasswordThatIsNoPlainIdentifierIsQuoted)
         ADD_FAILURE() << "a password that is not the role's was accepted";
     } catch (const korva::db::DatabaseError& e) {
         // The role's real password differs, so the server refuses: but it parsed the statement.
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("ORA-01979"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("ORA-01979")))
+            << e.message().toStdString();
         EXPECT_FALSE(e.message().contains(password));
     }
 }
@@ -154,7 +160,8 @@ TEST(DataModule, LocalizerFileBesideTheHostIsLoadedWithItsSecondLanguage)
     TDataModule_Library dm(nullptr, DeploymentSettings(), dir.path());
     EXPECT_TRUE(dm.cxLocalizer->isActive());
     EXPECT_EQ(dm.cxLocalizer->languageIndex(), 1);
-    EXPECT_EQ(korva::i18n::toolkitText(QStringLiteral("DateEditToday"), QStringLiteral("x")), QStringLiteral("Hoje"));
+    EXPECT_EQ(korva::i18n::toolkitText(QStringLiteral("DateEditToday"), QStringLiteral("x")),
+              QStringLiteral("Hoje"));
 }
 
 TEST(DataModule, DispatcherStartsInPortugueseAndIsTheMainOne)
@@ -163,7 +170,8 @@ TEST(DataModule, DispatcherStartsInPortugueseAndIsTheMainOne)
     TDataModule_Library dm(nullptr, DeploymentSettings(), dir.path());
     EXPECT_EQ(dm.siLangDispatcher_Main->activeLanguage(), 1);
     EXPECT_EQ(dm.siLangDispatcher_Main->languages(),
-              (QStringList{QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")}));
+              (QStringList{QStringLiteral("Portuguese"), QStringLiteral("Spanish"),
+                           QStringLiteral("English")}));
     EXPECT_EQ(korva::i18n::LanguageDispatcher::main(), dm.siLangDispatcher_Main);
 }
 

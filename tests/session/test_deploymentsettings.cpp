@@ -25,8 +25,9 @@ TEST(DeploymentSettings, EnvironmentFileAndPrecedence)
     const QString filePassword = randomPassword();
     const QString envPassword = randomPassword();
     const QString ini = dir.filePath(QStringLiteral("named.ini"));
-    writeIni(ini, QStringLiteral("[Database]\nServerName=file.db\nUserName=FROMFILE\nRolePassword=%1\n")
-                      .arg(filePassword));
+    writeIni(ini,
+             QStringLiteral("[Database]\nServerName=file.db\nUserName=FROMFILE\nRolePassword=%1\n")
+                 .arg(filePassword));
 
     // Nothing set: no built-in value at all.
     const DeploymentSettings none = DeploymentSettings::load(QProcessEnvironment());

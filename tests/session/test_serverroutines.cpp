@@ -41,8 +41,9 @@ protected:
 
 TEST_F(ServerRoutines, NomeEmpresaUpperCasesOnlyAsciiLetters)
 {
-    scalar(QStringLiteral("update KORVA_FIS.EMPRESA set RAZAO_SOCIAL = 'Comércio de Peças São João ltda. 2' "
-                          "where CODIGO_EMPRESA = 2"));
+    scalar(QStringLiteral(
+        "update KORVA_FIS.EMPRESA set RAZAO_SOCIAL = 'Comércio de Peças São João ltda. 2' "
+        "where CODIGO_EMPRESA = 2"));
     EXPECT_EQ(NomeEmpresa(2), QStringLiteral("COMéRCIO DE PEçAS SãO JOãO LTDA. 2"));
     EXPECT_EQ(NomeEmpresa(0), QStringLiteral("<Todas>"));
     EXPECT_EQ(NomeEmpresa(-3), QStringLiteral("<Todas>"));
@@ -71,7 +72,8 @@ TEST_F(ServerRoutines, LogotipoEmpresaReturnsTheCurrentCompanysLogoOrNothing)
     EXPECT_FALSE(LogotipoEmpresa());
 
     korva::db::Query q(QStringLiteral("Data_Base"));
-    q.setSql({QStringLiteral("update KORVA_FIS.EMPRESA set LOGOTIPO = :l where CODIGO_EMPRESA = 2")});
+    q.setSql(
+        {QStringLiteral("update KORVA_FIS.EMPRESA set LOGOTIPO = :l where CODIGO_EMPRESA = 2")});
     q.paramByName(QStringLiteral("l")).setAsBlob(QByteArray("not a picture"));
     q.execSql();
     EXPECT_FALSE(LogotipoEmpresa()); // data that is no bitmap: nothing, no error
@@ -107,7 +109,8 @@ TEST_F(ServerRoutines, InsereClausulaInFillsTheColumnOfTheValuesKind)
         ++chave;
         InsereClausulaIn(chave, c.value);
         korva::db::Query q(QStringLiteral("Data_Base"));
-        q.setSql({QStringLiteral("select NUMERO, to_char(DATA,'dd/mm/yyyy hh24:mi:ss') DATA, CARACTER from KORVA.CLAUSULA_IN where CHAVE = :c")});
+        q.setSql({QStringLiteral("select NUMERO, to_char(DATA,'dd/mm/yyyy hh24:mi:ss') DATA, "
+                                 "CARACTER from KORVA.CLAUSULA_IN where CHAVE = :c")});
         q.paramByName(QStringLiteral("c")).setAsInteger(chave);
         q.open();
         ASSERT_EQ(q.recordCount(), 1);
@@ -147,7 +150,8 @@ TEST_F(ServerRoutines, InsereClausulaInRefusesOtherKindsAndSendsNothing)
             EXPECT_STREQ(e.what(), "Tipo de dado inválido!");
         }
     }
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from KORVA.CLAUSULA_IN where CHAVE = 5")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from KORVA.CLAUSULA_IN where CHAVE = 5")),
+              QStringLiteral("1"));
 }
 
 TEST_F(ServerRoutines, LimpaClausulaInClearsOnlyItsKey)
@@ -157,13 +161,16 @@ TEST_F(ServerRoutines, LimpaClausulaInClearsOnlyItsKey)
     InsereClausulaIn(1, QVariant(8));
     InsereClausulaIn(2, QVariant(8));
     LimpaClausulaIn(1);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from KORVA.CLAUSULA_IN where CHAVE = 1")), QStringLiteral("0"));
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from KORVA.CLAUSULA_IN where CHAVE = 2")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from KORVA.CLAUSULA_IN where CHAVE = 1")),
+              QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from KORVA.CLAUSULA_IN where CHAVE = 2")),
+              QStringLiteral("1"));
     // Staged values are what an IN clause of the same session reads back.
     InsereClausulaIn(1, QVariant(4));
     InsereClausulaIn(1, QVariant(8));
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from KORVA_MAT.ALMOXARIFADO where CODIGO_ALMOXARIFADO in "
-                                    "(select numero from korva.clausula_in c where c.chave = 1)")),
+    EXPECT_EQ(scalar(QStringLiteral(
+                  "select count(*) from KORVA_MAT.ALMOXARIFADO where CODIGO_ALMOXARIFADO in "
+                  "(select numero from korva.clausula_in c where c.chave = 1)")),
               QStringLiteral("2"));
 }
 
@@ -184,7 +191,8 @@ TEST(ValidaPeriodo, MessagesResultAndFocus)
     const double day = korva::fromQDate(QDate(2024, 5, 10));
     const QString first = QStringLiteral("ATENÇÃO: É necessário informar a data inicial.");
     const QString second = QStringLiteral("ATENÇÃO: É necessário informar a data final.");
-    const QString third = QStringLiteral("ATENÇÃO: A data final deve ser maior ou igual a data inicial.");
+    const QString third =
+        QStringLiteral("ATENÇÃO: A data final deve ser maior ou igual a data inicial.");
     struct Case
     {
         const char* name;
@@ -212,7 +220,8 @@ TEST(ValidaPeriodo, MessagesResultAndFocus)
             ASSERT_EQ(answers.requests().size(), 1u);
             EXPECT_EQ(answers.requests()[0].text, c.message);
             EXPECT_EQ(answers.requests()[0].icon, korva::ui::MessageIcon::Warning);
-            EXPECT_EQ(answers.requests()[0].buttons, korva::ui::MessageButtons(korva::ui::MessageButton::Ok));
+            EXPECT_EQ(answers.requests()[0].buttons,
+                      korva::ui::MessageButtons(korva::ui::MessageButton::Ok));
         }
         EXPECT_EQ(QApplication::focusWidget(), c.focus);
     }
