@@ -32,7 +32,7 @@ Value addMonths(Session&, const Args& a)
     int y, m, day;
     dateFromDays(d, y, m, day);
     const QDate from(y, m, day);
-    QDate to = from.addMonths(static_cast<int>(a.number(1)));
+    QDate to = from.addMonths(static_cast<int>(a.clamped(1, -120000, 120000)));
     if (day == from.daysInMonth())
         to = QDate(to.year(), to.month(), to.daysInMonth()); // last day stays last day
     return Value::date(daysFromDate(to.year(), to.month(), to.day()) + (d - std::floor(d)));

@@ -68,7 +68,7 @@ Value roundOrTrunc(Session& s, const Args& a, bool truncate)
                                        "' is not a supported date unit)");
         return Value::date(out);
     }
-    const int places = a.count() > 1 ? static_cast<int>(a.number(1)) : 0;
+    const int places = a.count() > 1 ? static_cast<int>(a.clamped(1, -30, 30)) : 0;
     const double v = numberArg(s, a, 0);
     return asNumber(roundDecimal(v, places, truncate), places <= 0);
 }

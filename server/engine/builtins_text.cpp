@@ -14,6 +14,8 @@
 namespace korva::server {
 namespace {
 
+constexpr qint64 kMaxText = 32767;
+
 QString qtext(Session& s, const Args& a, int i)
 {
     return QString::fromStdString(oracleText(s, a, i));
@@ -29,7 +31,7 @@ Value substr(Session& s, const Args& a)
     if (a.isNull(0) || a.isNull(1) || (a.count() > 2 && a.isNull(2)))
         return {};
     const QString t = qtext(s, a, 0);
-    qint64 pos = static_cast<qint64>(std::trunc(a.number(1)));
+    qint64 pos = a.clamped(1, -kMaxText, kMaxText);
     if (pos == 0)
         pos = 1;
     if (pos < 0)
@@ -37,10 +39,10 @@ Value substr(Session& s, const Args& a)
     if (pos < 1 || pos > t.size())
         return {};
     if (a.count() > 2) {
-        const double len = std::trunc(a.number(2));
+        const qint64 len = a.clamped(2, 0, kMaxText);
         if (len < 1)
             return {};
-        return fromQ(t.mid(pos - 1, static_cast<qint64>(std::min(len, 1e9))));
+        return fromQ(t.mid(pos - 1, len));
     }
     return fromQ(t.mid(pos - 1));
 }
@@ -84,8 +86,8 @@ Value instr(Session& s, const Args& a)
         if (a.isNull(i))
             return {};
     const QString t = qtext(s, a, 0), sub = qtext(s, a, 1);
-    qint64 pos = a.count() > 2 ? static_cast<qint64>(a.number(2)) : 1;
-    int occurrence = a.count() > 3 ? static_cast<int>(a.number(3)) : 1;
+    qint64 pos = a.count() > 2 ? a.clamped(2, -kMaxText, kMaxText) : 1;
+    qint64 occurrence = a.count() > 3 ? a.clamped(3, 0, kMaxText) : 1;
     if (pos == 0 || occurrence < 1)
         return int64_t{0};
     qint64 found = -1;
@@ -114,7 +116,7 @@ Value pad(Session& s, const Args& a, bool left)
     if (a.isNull(0) || a.isNull(1) || (a.count() > 2 && a.isNull(2)))
         return {};
     const QString t = qtext(s, a, 0);
-    const qint64 n = static_cast<qint64>(a.number(1));
+    const qint64 n = a.clamped(1, 0, kMaxText); // Oracle's longest text
     const QString fill = a.count() > 2 ? qtext(s, a, 2) : QStringLiteral(" ");
     if (n < 1)
         return {};
@@ -178,13 +180,28 @@ Value replace(Session& s, const Args& a)
 }
 
 constexpr std::array kText = {
-    FunctionDef{"KORVA_SUBSTR", 2, substr, true},    FunctionDef{"KORVA_SUBSTR", 3, substr, true},
-    FunctionDef{"KORVA_UPPER", 1, upperFn, true},    FunctionDef{"KORVA_LOWER", 1, lowerFn, true},
-    FunctionDef{"KORVA_INITCAP", 1, initcap, true},  FunctionDef{"KORVA_LENGTH", 1, length, true},
-    FunctionDef{"KORVA_INSTR", -1, instr, true},     FunctionDef{"KORVA_LPAD", -1, lpad, true},
-    FunctionDef{"KORVA_RPAD", -1, rpad, true},       FunctionDef{"KORVA_TRIM", -1, trim, true},
-    FunctionDef{"KORVA_LTRIM", -1, ltrim, true},     FunctionDef{"KORVA_RTRIM", -1, rtrim, true},
-    FunctionDef{"KORVA_REPLACE", -1, replace, true},
+    FunctionDef{"KORVA_SUBSTR", 2, substr, true},
+    FunctionDef{"KORVA_SUBSTR", 3, substr, true},
+    FunctionDef{"KORVA_UPPER", 1, upperFn, true},
+    FunctionDef{"KORVA_LOWER", 1, lowerFn, true},
+    FunctionDef{"KORVA_INITCAP", 1, initcap, true},
+    FunctionDef{"KORVA_LENGTH", 1, length, true},
+    // One row per accepted argument count: any other count is PLS-306 before a call.
+    FunctionDef{"KORVA_INSTR", 2, instr, true},
+    FunctionDef{"KORVA_INSTR", 3, instr, true},
+    FunctionDef{"KORVA_INSTR", 4, instr, true},
+    FunctionDef{"KORVA_LPAD", 2, lpad, true},
+    FunctionDef{"KORVA_LPAD", 3, lpad, true},
+    FunctionDef{"KORVA_RPAD", 2, rpad, true},
+    FunctionDef{"KORVA_RPAD", 3, rpad, true},
+    FunctionDef{"KORVA_TRIM", 1, trim, true},
+    FunctionDef{"KORVA_TRIM", 2, trim, true},
+    FunctionDef{"KORVA_LTRIM", 1, ltrim, true},
+    FunctionDef{"KORVA_LTRIM", 2, ltrim, true},
+    FunctionDef{"KORVA_RTRIM", 1, rtrim, true},
+    FunctionDef{"KORVA_RTRIM", 2, rtrim, true},
+    FunctionDef{"KORVA_REPLACE", 2, replace, true},
+    FunctionDef{"KORVA_REPLACE", 3, replace, true},
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -114,6 +115,16 @@ bool Args::isNumeric(int i) const
 double Args::number(int i) const
 {
     return sqlite3_value_double(m_argv[i]);
+}
+
+int64_t Args::clamped(int i, int64_t lo, int64_t hi) const
+{
+    const double v = std::trunc(number(i));
+    if (!(v >= static_cast<double>(lo)))
+        return lo;
+    if (v >= static_cast<double>(hi))
+        return hi;
+    return static_cast<int64_t>(v);
 }
 
 int64_t Args::integer(int i) const

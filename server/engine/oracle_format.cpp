@@ -50,6 +50,9 @@ double daysFromDate(int year, int month, int day)
 
 void dateFromDays(double days, int& year, int& month, int& day)
 {
+    // Oracle's dates run from year -4712 to 9999; anything outside is no date at all.
+    if (!(days > -2400000.0 && days < 2958466.0))
+        throw sql::Error(1841, "(full) year must be between -4713 and +9999, and not be 0");
     const QDate d = QDate::fromJulianDay(kEpochJulian + static_cast<qint64>(std::floor(days)));
     year = d.year();
     month = d.month();
@@ -120,7 +123,11 @@ std::string formatNumber(double value, const std::string& format, const NlsSetti
         if (c != '9' && c != '0' && c != ',' && c != 'G' && c != '$')
             throw sql::Error(1481, "invalid number format model '" + format + "'");
 
-    char buf[64];
+    if (fracDigits > 60)
+        throw sql::Error(1481, "invalid number format model '" + format + "'");
+    if (!std::isfinite(value))
+        return std::string(format.size() + 1, '#');
+    char buf[400];
     std::snprintf(buf, sizeof buf, "%.*f", fracDigits, std::fabs(value));
     std::string digits = buf;
     std::string intDigits = digits.substr(0, digits.find('.'));

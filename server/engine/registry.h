@@ -36,6 +36,9 @@ public:
     bool isDate(int i) const;    // a value that a date function produced (SYSDATE, TO_DATE, ...)
     bool isNumeric(int i) const; // integer or real storage
     double number(int i) const;  // text converts as SQLite does; NULL gives 0
+    // number(i) truncated toward zero and held within [lo, hi] (NaN gives lo), for counts,
+    // positions and lengths that must not overflow a C++ integer.
+    int64_t clamped(int i, int64_t lo, int64_t hi) const;
     int64_t integer(int i) const;
     std::string text(int i) const;
     Value value(int i) const;
@@ -56,7 +59,7 @@ struct FunctionDef
     // Oracle name with its schema and package ("KORVA.PKG_KORVA.GET_EMPRESA"), or the target
     // name of a built-in ("KORVA_DECODE").
     const char* name;
-    int argc; // -1: any number
+    int argc; // -1: any number (the implementation then checks the count itself)
     ScalarFunction impl;
     bool deterministic = false;
 };

@@ -18,7 +18,7 @@ Value setEmpresa(Session& s, const Args& a)
     if (a.isNull(0))
         throw sql::Error(20001,
                          "KORVA.PKG_KORVA.SET_EMPRESA: o código da empresa deve ser informado");
-    s.setCompany(static_cast<int64_t>(a.number(0)));
+    s.setCompany(a.clamped(0, -999999999, 999999999));
     return {};
 }
 

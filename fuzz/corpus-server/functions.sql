@@ -1,0 +1,1 @@
+select to_char(1234.5, 'FM9G999G990D00'), to_char(sysdate, 'DD/MM/YYYY HH24:MI:SS'), to_date('15/12/2026', 'DD/MM/YYYY') + 1, substr('ação', 2, 2), instr('banana', 'an', -1, 2), lpad('7', 3, '0'), round(2.5, 0), trunc(sysdate, 'MM'), add_months(sysdate, 13), months_between(sysdate, sysdate - 40), decode(null, null, 1, 2), nvl2('', 1, 2), mod(10, 3), 10 / 4 from dual

@@ -1,0 +1,1 @@
+select korva.pkg_erro.mensagem_erro('ORA-00001: x'), korva.permissao_empresa(1), KORVA.PKG_KORVA.GET_EMPRESA, '(' || to_char(codigo_empresa, '00') || ') ' || razao_social from korva_fis.empresa e where e.codigo_empresa in (select numero from korva.clausula_in c where c.chave = 1) or 1 = 1 order by 1 desc
