@@ -174,9 +174,14 @@ void LayoutEngine::openGroups(int from, const Row& row)
                 sum.total = 0.0;
         Group& group = m_report.groups[size_t(g)];
         if (group.keepTogether && !m_pageEmpty) {
-            // Move the group to a new page when it fits there but not in the rest of this one.
-            const double height = measureGroup(g);
-            if (m_y + height > m_bottom + kEpsilonMm && height <= m_bottom - m_contentTop + kEpsilonMm) {
+            // Move the group to a new page when it fits there but not in the rest of this one. A
+            // group taller than a page starts where it is, provided its header and its first
+            // inner group (or first line) fit: a header is never left alone at a page's foot.
+            double head = 0.0;
+            const double height = measureGroup(g, &head);
+            const double capacity = m_bottom - m_contentTop;
+            const double needed = height <= capacity + kEpsilonMm ? height : head;
+            if (m_y + needed > m_bottom + kEpsilonMm && needed <= capacity + kEpsilonMm) {
                 finishPage();
                 startPage();
             }
@@ -212,7 +217,7 @@ int LayoutEngine::breakLevel(const Row& previous, const Row& row) const
     return int(m_breakFields.size());
 }
 
-double LayoutEngine::measureGroup(int group)
+double LayoutEngine::measureGroup(int group, double* head)
 {
     const int count = int(m_report.groups.size());
     const double capacity = m_bottom - m_contentTop;
@@ -228,21 +233,31 @@ double LayoutEngine::measureGroup(int group)
             h += fixedHeight(m_report.groups[size_t(k)].footer);
         return h;
     };
+    *head = -1.0;
+    const auto done = [&](double total) {
+        if (*head < 0)
+            *head = total;
+        return total;
+    };
     double height = headers(group);
     const Row* previous = nullptr;
     for (size_t i = 0;; ++i) {
         const Row* row = m_rows.peek(i);
         if (!row)
-            return height + footers(group);
+            return done(height + footers(group));
         if (previous) {
             const int level = breakLevel(*previous, *row);
             if (level <= group)
-                return height + footers(group);
+                return done(height + footers(group));
+            if (*head < 0 && level == group + 1)
+                *head = height + footers(level); // the first inner group is complete
             height += footers(level) + headers(level);
         }
         height += bandHeight(m_report.detail, row);
+        if (*head < 0 && group + 1 == count)
+            *head = height; // the innermost group's header with its first line
         if (height > capacity)
-            return height;
+            return done(height);
         previous = row;
     }
 }

@@ -58,7 +58,9 @@ private:
     void closeGroups(int from, const Row& previous);
     void accumulate(const Row& row);
     int breakLevel(const Row& previous, const Row& row) const;
-    double measureGroup(int group);
+    // The height of the group starting at the current row, measured until it is known to be
+    // taller than a page; head receives the height of its header with its first inner group.
+    double measureGroup(int group, double* head);
     double bandHeight(Band& band, const Row* row);
     static double fixedHeight(const Band& band) { return band.visible ? band.height : 0.0; }
     // Runs the band's event, then prints it at the current position (flow bands) or at y.

@@ -87,6 +87,26 @@ TEST(ReportLayout, GroupTallerThanAPageStaysWhereItStartsAndFlows)
         EXPECT_LE(hit.box.bottom(), footerTop);
 }
 
+TEST(ReportLayout, ALargeGroupHeaderMovesWithItsFirstGroup)
+{
+    // Page 1 holds ATIVO (one group of 52 lines) and leaves room for PASSIVO's header but not
+    // for its first group; PASSIVO is taller than a page, so only its head decides.
+    std::vector<fixture::LedgerLine> lines;
+    for (int i = 0; i < 52; ++i)
+        lines.push_back({1, u"ATIVO"_s, 1, u"GRUPO A"_s, u"a%1"_s.arg(i), 1.0});
+    for (int g = 0; g < 30; ++g)
+        for (int i = 0; i < 3; ++i)
+            lines.push_back({2, u"PASSIVO"_s, 10 + g, u"GRUPO P%1"_s.arg(g), u"p%1"_s.arg(i), 1.0});
+    auto rows = fixture::ledgerRows(lines);
+    Report report(fixture::ledgerTemplate());
+    report.setPipeline(rows.get());
+    report.generate();
+    ASSERT_EQ(hits(report, u"PASSIVO"_s).size(), 1u);
+    EXPECT_EQ(hits(report, u"PASSIVO"_s).front().page, 1);
+    EXPECT_EQ(hits(report, u"GRUPO P0"_s).front().page, 1);
+    EXPECT_EQ(hits(report, u"GRUPO A"_s).front().page, 0);
+}
+
 TEST(ReportLayout, CheckBoxTakesItsStateFromTheItemOrAField)
 {
     auto rows = fixture::ledgerRows({{1, u"ATIVO"_s, 1, u"S"_s, u"a"_s, 1.0}, {1, u"ATIVO"_s, 2, u"N"_s, u"b"_s, 1.0}});

@@ -139,6 +139,16 @@ TEST(ReportPdf, GroupsKeepTogetherAndSumsResetPerGroup)
     }
     EXPECT_GT(groupsMoved, 0);
 
+    // A large group's header is never left alone at the foot of a page.
+    for (const QString& large : {u"ATIVO"_s, u"PASSIVO"_s}) {
+        const auto header = wordsNamed(r.words, large);
+        ASSERT_EQ(header.size(), 1u) << large.toStdString();
+        const bool lineBelow = std::any_of(r.words.begin(), r.words.end(), [&](const PdfWord& w) {
+            return w.page == header.front().page && w.text == u"Conta"_s && w.mm.top() > header.front().mm.top();
+        });
+        EXPECT_TRUE(lineBelow) << large.toStdString();
+    }
+
     // Each group's subtotal, on its last line, counts that group alone.
     for (const auto& [group, sum] : sumOfGroup) {
         const QString expected = formatNumber(sum, u"#,0.00;(#,0.00)"_s, NumberLocale::brazilian());
