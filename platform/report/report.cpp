@@ -39,6 +39,18 @@ Report::Report(ReportTemplate layout, QObject* parent) : QObject(parent), m_layo
 
 Report::~Report() = default;
 
+void Report::setLayout(ReportTemplate layout)
+{
+    cancelGeneration();
+    m_layout = std::move(layout);
+}
+
+void Report::setPipeline(RowSource* rows)
+{
+    cancelGeneration();
+    m_rows = rows;
+}
+
 void Report::setDeviceType(const QString& device)
 {
     const QString key = device.toLower();

@@ -2,6 +2,15 @@
 // ("Screen", "Printer" or "PDFFile"). Pages are laid out into a display list, either at once or
 // a slice at a time on the event loop so a viewer can show the first page while the rest is
 // still being laid out.
+//
+//   Report report(balanceSheetTemplate());          // the window's own template
+//   QueryPipeline pipeline(Qr_Relatorio);             // opened by the window before printing
+//   report.setPipeline(&pipeline);
+//   report.beforePrint = [&](Report& r) { r.layout().findItem(u"ppEmpresa"_s)->text = ...; };
+//   report.setDeviceType(u"Printer"_s);               // or "PDFFile" with setTextFileName()
+//   report.print();
+//   // On screen: hand the report to the preview window (TF_Preview::Execute), whose page
+//   // viewer lays it out when the window is up.
 #pragma once
 
 #include "displayformat.h"
@@ -30,8 +39,9 @@ public:
     ~Report() override;
 
     ReportTemplate& layout() { return m_layout; }
-    void setLayout(ReportTemplate layout) { m_layout = std::move(layout); }
-    void setPipeline(RowSource* rows) { m_rows = rows; }
+    // Both stop a generation in progress first: the layout refers to the template and the rows.
+    void setLayout(ReportTemplate layout);
+    void setPipeline(RowSource* rows);
     RowSource* pipeline() const { return m_rows; }
 
     // "Screen", "Printer" or "PDFFile", matched without case.

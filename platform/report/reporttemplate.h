@@ -1,5 +1,7 @@
 // The report template: page, bands and nested groups. Each report of the system builds one of
 // these (data, not code paths), hands it to a Report and may hook before-print events.
+// Events may change items (visibility, caption, colour, field) and band visibility; they must not
+// add or remove items or groups while the report is being laid out.
 #pragma once
 
 #include "reportitem.h"
