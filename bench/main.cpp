@@ -26,6 +26,7 @@ int main(int argc, char** argv)
         if (arguments.front() == QLatin1StringView(command.name))
             return command.run(arguments.mid(1));
     }
-    std::fprintf(stderr, "korva-bench: unknown command \"%s\"\n", qUtf8Printable(arguments.front()));
+    std::fprintf(stderr, "korva-bench: unknown command \"%s\"\n",
+                 qUtf8Printable(arguments.front()));
     return usage();
 }

@@ -39,9 +39,19 @@ public:
     explicit SyntheticRows(int rows) : m_rows(rows - rows % kGroupSize) {}
     QStringList fieldNames() const override
     {
-        return {u"CODIGO_GRANDE_GRUPO"_s, u"DESCRICAO_GRANDE_GRUPO"_s, u"CODIGO_GRUPO"_s, u"DESCRICAO_GRUPO"_s,
-                u"ORIGEM"_s, u"CODIGO_SUBGRUPO"_s, u"DESCRICAO_SUBGRUPO"_s, u"DETALHES_1"_s, u"DETALHES_2"_s,
-                u"SALDO"_s, u"SALDO_COMPUTADO"_s, u"ROWCONTROL_COUNT"_s, u"ROWCONTROL_NUM"_s};
+        return {u"CODIGO_GRANDE_GRUPO"_s,
+                u"DESCRICAO_GRANDE_GRUPO"_s,
+                u"CODIGO_GRUPO"_s,
+                u"DESCRICAO_GRUPO"_s,
+                u"ORIGEM"_s,
+                u"CODIGO_SUBGRUPO"_s,
+                u"DESCRICAO_SUBGRUPO"_s,
+                u"DETALHES_1"_s,
+                u"DETALHES_2"_s,
+                u"SALDO"_s,
+                u"SALDO_COMPUTADO"_s,
+                u"ROWCONTROL_COUNT"_s,
+                u"ROWCONTROL_NUM"_s};
     }
     bool first() override
     {
@@ -59,20 +69,35 @@ public:
         const int large = row < m_rows / 2 ? 1 : 2;
         const double amount = double((row * 7919) % 1000000) / 100.0 - 2500.0;
         switch (field) {
-        case 0: return large;
-        case 1: return large == 1 ? u"ATIVO"_s : u"PASSIVO"_s;
-        case 2: return group;
-        case 3: return u"GRUPO %1"_s.arg(group);
-        case 4: return u"B"_s;
-        case 5: return row % 1000;
-        case 6: return u"Conta contábil número %1"_s.arg(row);
-        case 7: return row % 3 == 0 ? QVariant(u"%1-%2"_s.arg(1000 + row % 9000).arg(row % 10)) : QVariant();
-        case 8: return QVariant();
-        case 9: return amount;
-        case 10: return large == 1 ? amount : -amount;
-        case 11: return kGroupSize;
-        case 12: return row % kGroupSize + 1;
-        default: return QVariant();
+        case 0:
+            return large;
+        case 1:
+            return large == 1 ? u"ATIVO"_s : u"PASSIVO"_s;
+        case 2:
+            return group;
+        case 3:
+            return u"GRUPO %1"_s.arg(group);
+        case 4:
+            return u"B"_s;
+        case 5:
+            return row % 1000;
+        case 6:
+            return u"Conta contábil número %1"_s.arg(row);
+        case 7:
+            return row % 3 == 0 ? QVariant(u"%1-%2"_s.arg(1000 + row % 9000).arg(row % 10))
+                                : QVariant();
+        case 8:
+            return QVariant();
+        case 9:
+            return amount;
+        case 10:
+            return large == 1 ? amount : -amount;
+        case 11:
+            return kGroupSize;
+        case 12:
+            return row % kGroupSize + 1;
+        default:
+            return QVariant();
         }
     }
 
@@ -88,13 +113,13 @@ ReportTemplate balanceSheetLike()
     t.author = u"korva-bench"_s;
     t.page.size = kLetter;
     t.pageHeader.height = kHeader;
-    t.pageHeader.add(makeLabel(u"title"_s, u"Balanço Patrimonial"_s, {153.447, 14.552, 49.212, 5.821},
-                               arial(14, true), HAlign::Right));
+    t.pageHeader.add(makeLabel(u"title"_s, u"Balanço Patrimonial"_s,
+                               {153.447, 14.552, 49.212, 5.821}, arial(14, true), HAlign::Right));
     t.pageHeader.add(makeLine(u"l1"_s, {0, 20.638, 203.2, 0.265}));
-    t.pageHeader.add(makeLabel(u"c1"_s, u"Empresa:"_s, {10.848, 25.135, 10.054, 3.175}, arial(7, false, true),
-                               HAlign::Right));
-    t.pageHeader.add(makeLabel(u"v1"_s, u"EMPRESA DEMONSTRAÇÃO LTDA"_s, {21.431, 25.135, 11.906, 3.175},
-                               arial(7, false, true)));
+    t.pageHeader.add(makeLabel(u"c1"_s, u"Empresa:"_s, {10.848, 25.135, 10.054, 3.175},
+                               arial(7, false, true), HAlign::Right));
+    t.pageHeader.add(makeLabel(u"v1"_s, u"EMPRESA DEMONSTRAÇÃO LTDA"_s,
+                               {21.431, 25.135, 11.906, 3.175}, arial(7, false, true)));
     t.pageHeader.add(makeLine(u"l2"_s, {0, 41.253, 203.2, 0.265}));
 
     Group large;
@@ -103,11 +128,13 @@ ReportTemplate balanceSheetLike()
     large.outlineField = u"DESCRICAO_GRANDE_GRUPO"_s;
     large.keepTogether = true;
     large.header.height = kLargeHeader;
-    large.header.add(makeField(u"gg"_s, u"DESCRICAO_GRANDE_GRUPO"_s, {0, 1.323, 70.908, 4.763}, arial(8, true)));
+    large.header.add(
+        makeField(u"gg"_s, u"DESCRICAO_GRANDE_GRUPO"_s, {0, 1.323, 70.908, 4.763}, arial(8, true)));
     large.footer.height = kLargeFooter;
     large.footer.add(makeLine(u"l3"_s, {0, 0, 203.2, 0.528}));
-    large.footer.add(makeRunningSum(u"calc2"_s, u"SALDO"_s, u"g2"_s, {159.279, 1.058, 42.598, 4.498}, arial(8, true),
-                                    HAlign::Right, kAmount));
+    large.footer.add(makeRunningSum(u"calc2"_s, u"SALDO"_s, u"g2"_s,
+                                    {159.279, 1.058, 42.598, 4.498}, arial(8, true), HAlign::Right,
+                                    kAmount));
     t.groups.push_back(std::move(large));
     Group group;
     group.name = u"g1"_s;
@@ -118,16 +145,21 @@ ReportTemplate balanceSheetLike()
     t.groups.push_back(std::move(group));
 
     t.detail.height = kDetail;
-    ReportItem name = makeField(u"d1"_s, u"DESCRICAO_GRUPO"_s, {2.646, 0, 30.692, 3.704}, arial(7, true));
+    ReportItem name =
+        makeField(u"d1"_s, u"DESCRICAO_GRUPO"_s, {2.646, 0, 30.692, 3.704}, arial(7, true));
     name.suppressRepeated = true;
     t.detail.add(name);
-    t.detail.add(makeField(u"d20"_s, u"CODIGO_SUBGRUPO"_s, {35.19, 0, 9.26, 3.704}, arial(7), HAlign::Right));
-    t.detail.add(makeField(u"d21"_s, u"DESCRICAO_SUBGRUPO"_s, {46.302, 0, 65.881, 3.704}, arial(7)));
+    t.detail.add(makeField(u"d20"_s, u"CODIGO_SUBGRUPO"_s, {35.19, 0, 9.26, 3.704}, arial(7),
+                           HAlign::Right));
+    t.detail.add(
+        makeField(u"d21"_s, u"DESCRICAO_SUBGRUPO"_s, {46.302, 0, 65.881, 3.704}, arial(7)));
     t.detail.add(makeField(u"d3"_s, u"DETALHES_1"_s, {113.242, 0, 23.813, 3.704}, arial(7)));
-    t.detail.add(makeField(u"d22"_s, u"SALDO"_s, {138.642, 0, 29.369, 3.704}, arial(7), HAlign::Right, kAmount));
-    t.detail.add(makeRunningSum(u"calc1"_s, u"SALDO"_s, u"g1"_s, {171.186, 0, 30.692, 3.44}, arial(7, true),
-                                HAlign::Right, kAmount));
-    t.detail.add(makeLine(u"l4"_s, {135.202, 3.175, 67.998, 0.265}, 0.75, PenStyle::Dot, QColor(192, 192, 192)));
+    t.detail.add(makeField(u"d22"_s, u"SALDO"_s, {138.642, 0, 29.369, 3.704}, arial(7),
+                           HAlign::Right, kAmount));
+    t.detail.add(makeRunningSum(u"calc1"_s, u"SALDO"_s, u"g1"_s, {171.186, 0, 30.692, 3.44},
+                                arial(7, true), HAlign::Right, kAmount));
+    t.detail.add(makeLine(u"l4"_s, {135.202, 3.175, 67.998, 0.265}, 0.75, PenStyle::Dot,
+                          QColor(192, 192, 192)));
     t.detail.beforePrint = [](PrintContext& c) {
         const bool last = c.value(u"ROWCONTROL_NUM"_s) == c.value(u"ROWCONTROL_COUNT"_s);
         c.item(u"calc1"_s)->visible = last;
@@ -138,17 +170,21 @@ ReportTemplate balanceSheetLike()
     t.summary.add(makeShape(u"s2"_s, {0, 0.794, 203.2, 6.085}, QColor(128, 128, 128), true));
     t.summary.add(makeLabel(u"r1"_s, u"RESULTADO DO BALANÇO"_s, {1.058, 2.381, 36.513, 3.704},
                             arial(8, true, false, Qt::white)));
-    t.summary.add(makeRunningSum(u"calc3"_s, u"SALDO_COMPUTADO"_s, {}, {150.548, 2.381, 51.329, 4.498},
-                                 arial(8, true, false, Qt::white), HAlign::Right, kAmount));
+    t.summary.add(makeRunningSum(u"calc3"_s, u"SALDO_COMPUTADO"_s, {},
+                                 {150.548, 2.381, 51.329, 4.498}, arial(8, true, false, Qt::white),
+                                 HAlign::Right, kAmount));
 
     t.pageFooter.height = kFooter;
     t.pageFooter.add(makeLine(u"l7"_s, {0, 0, 203.2, 0.263}));
-    t.pageFooter.add(makeLabel(u"f1"_s, u"QUARVELO Software"_s, {2.646, 0.529, 27.517, 3.704}, arial(8)));
+    t.pageFooter.add(
+        makeLabel(u"f1"_s, u"QUARVELO Software"_s, {2.646, 0.529, 27.517, 3.704}, arial(8)));
     t.pageFooter.add(makeLabel(u"f2"_s, u"Emissão:"_s, {129.047, 0.529, 11.642, 3.703}, arial(8)));
-    t.pageFooter.add(makeSystemVariable(u"f3"_s, SystemVariable::PrintDateTime, {141.745, 0.529, 22.225, 3.704},
-                                        arial(8), HAlign::Left, u"dd/mm/yyyy hh:nn"_s));
+    t.pageFooter.add(makeSystemVariable(u"f3"_s, SystemVariable::PrintDateTime,
+                                        {141.745, 0.529, 22.225, 3.704}, arial(8), HAlign::Left,
+                                        u"dd/mm/yyyy hh:nn"_s));
     t.pageFooter.add(makeLabel(u"f4"_s, u"Página:"_s, {189.197, 0.529, 9.261, 3.704}, arial(8)));
-    t.pageFooter.add(makeSystemVariable(u"f5"_s, SystemVariable::PageNumber, {199.25, 0.529, 3.44, 3.703}, arial(8)));
+    t.pageFooter.add(makeSystemVariable(u"f5"_s, SystemVariable::PageNumber,
+                                        {199.25, 0.529, 3.44, 3.703}, arial(8)));
     return t;
 }
 
@@ -168,10 +204,12 @@ int drawStraight(const SyntheticRows& rows, const QString& file, const QDateTime
         style.italic = italic;
         return styleFont(style, pt);
     };
-    const QFont title = font(14, true), caption = font(7, false, true), body = font(7), bold7 = font(7, true),
-                bold8 = font(8, true), footer = font(8);
-    const auto text = [&](double x, double y, double w, double h, const QString& s, Qt::Alignment a = Qt::AlignLeft) {
-        p.drawText(QRectF((kMargin + x) * px, y * px, w * px, h * px), int(a | Qt::AlignTop | Qt::TextDontClip), s);
+    const QFont title = font(14, true), caption = font(7, false, true), body = font(7),
+                bold7 = font(7, true), bold8 = font(8, true), footer = font(8);
+    const auto text = [&](double x, double y, double w, double h, const QString& s,
+                          Qt::Alignment a = Qt::AlignLeft) {
+        p.drawText(QRectF((kMargin + x) * px, y * px, w * px, h * px),
+                   int(a | Qt::AlignTop | Qt::TextDontClip), s);
     };
     const auto hline = [&](double x, double y, double w, double weight = 0.75) {
         p.setPen(QPen(Qt::black, weight / 72.0 * 1200.0));
@@ -241,11 +279,13 @@ int drawStraight(const SyntheticRows& rows, const QString& file, const QDateTime
             y += kGroupFooter;
         }
         y += kDetail;
-        const bool endLarge = r + 1 == rows.rowCount() || rows.valueAt(r + 1, 0) != rows.valueAt(r, 0);
+        const bool endLarge =
+            r + 1 == rows.rowCount() || rows.valueAt(r + 1, 0) != rows.valueAt(r, 0);
         if (endLarge) {
             hline(0, y, 203.2);
             p.setFont(bold8);
-            text(159.279, y + 1.058, 42.598, 4.498, formatNumber(largeSum, kAmount, locale), Qt::AlignRight);
+            text(159.279, y + 1.058, 42.598, 4.498, formatNumber(largeSum, kAmount, locale),
+                 Qt::AlignRight);
             y += kLargeFooter;
         }
     }

@@ -55,8 +55,8 @@ QLabel* navyLabel(const QString& caption, QWidget* parent, QPoint at)
     return label;
 }
 
-ui::SpeedButton* flatButton(const QString& name, const QString& hint, ui::Glyph glyph, QWidget* parent,
-                            QPoint at)
+ui::SpeedButton* flatButton(const QString& name, const QString& hint, ui::Glyph glyph,
+                            QWidget* parent, QPoint at)
 {
     auto* button = new ui::SpeedButton(name, parent);
     button->setHint(hint);
@@ -151,8 +151,10 @@ void TF_Preview::buildToolBar()
     Panel2 = groupPanel(Panel4, QRect(0, 0, 155, 49));
     Panel2->setObjectName(u"Panel2"_s);
     Label2 = navyLabel(u"Paginação"_s, Panel2, QPoint(53, 2));
-    SpeedButton3 = flatButton(u"SpeedButton3"_s, u"Primeira página"_s, ui::Glyph::First, Panel2, QPoint(7, 20));
-    SpeedButton4 = flatButton(u"SpeedButton4"_s, u"Página anterior"_s, ui::Glyph::Prior, Panel2, QPoint(34, 20));
+    SpeedButton3 = flatButton(u"SpeedButton3"_s, u"Primeira página"_s, ui::Glyph::First, Panel2,
+                              QPoint(7, 20));
+    SpeedButton4 = flatButton(u"SpeedButton4"_s, u"Página anterior"_s, ui::Glyph::Prior, Panel2,
+                              QPoint(34, 20));
     NumEdit1 = new TNumEdit(Panel2);
     NumEdit1->setObjectName(u"NumEdit1"_s);
     NumEdit1->setGeometry(61, 19, 34, 24);
@@ -168,8 +170,10 @@ void TF_Preview::buildToolBar()
         NumEdit1KeyDown(sender, key, shift);
     };
     NumEdit1->installEventFilter(this);
-    SpeedButton5 = flatButton(u"SpeedButton5"_s, u"Próxima página"_s, ui::Glyph::Next, Panel2, QPoint(98, 20));
-    SpeedButton6 = flatButton(u"SpeedButton6"_s, u"Última página"_s, ui::Glyph::Last, Panel2, QPoint(125, 20));
+    SpeedButton5 =
+        flatButton(u"SpeedButton5"_s, u"Próxima página"_s, ui::Glyph::Next, Panel2, QPoint(98, 20));
+    SpeedButton6 =
+        flatButton(u"SpeedButton6"_s, u"Última página"_s, ui::Glyph::Last, Panel2, QPoint(125, 20));
     SpeedButton3->setOnClick(bind(&TF_Preview::SpeedButton3Click));
     SpeedButton4->setOnClick(bind(&TF_Preview::SpeedButton4Click));
     SpeedButton5->setOnClick(bind(&TF_Preview::SpeedButton5Click));
@@ -182,8 +186,8 @@ void TF_Preview::buildToolBar()
     AdrockComboBox1->setObjectName(u"AdrockComboBox1"_s);
     AdrockComboBox1->setToolTip(u"Zoom"_s);
     AdrockComboBox1->setGeometry(7, 21, 124, 21);
-    AdrockComboBox1->addItems({u"Largura da Página"_s, u"Página Inteira"_s, u"Tamanho Normal"_s, u"10%"_s,
-                               u"25%"_s, u"50%"_s, u"75%"_s, u"100%"_s, u"150%"_s});
+    AdrockComboBox1->addItems({u"Largura da Página"_s, u"Página Inteira"_s, u"Tamanho Normal"_s,
+                               u"10%"_s, u"25%"_s, u"50%"_s, u"75%"_s, u"100%"_s, u"150%"_s});
     connect(AdrockComboBox1, &QComboBox::activated, this,
             [this] { ui::guarded([this] { AdrockComboBox1Change(AdrockComboBox1); }); });
 }
@@ -192,8 +196,8 @@ void TF_Preview::buildPopupMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);
-    const auto item = [this](const QString& name, const QString& caption, const QKeySequence& shortcut,
-                             void (TF_Preview::*handler)(QObject*)) {
+    const auto item = [this](const QString& name, const QString& caption,
+                             const QKeySequence& shortcut, void (TF_Preview::*handler)(QObject*)) {
         QAction* action = PopupMenu1->addAction(caption);
         action->setObjectName(name);
         action->setShortcut(shortcut);
@@ -202,12 +206,14 @@ void TF_Preview::buildPopupMenu()
         addAction(action); // shortcuts work while the menu is closed
         return action;
     };
-    Imprime1 = item(u"Imprime1"_s, u"Imprime"_s, QKeySequence(Qt::CTRL | Qt::Key_P), &TF_Preview::Imprime1Click);
+    Imprime1 = item(u"Imprime1"_s, u"Imprime"_s, QKeySequence(Qt::CTRL | Qt::Key_P),
+                    &TF_Preview::Imprime1Click);
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(u"N1"_s);
-    Irparapgina1 = item(u"Irparapgina1"_s, u"Ir para página ..."_s, QKeySequence(Qt::CTRL | Qt::Key_G),
-                        &TF_Preview::Irparapgina1Click);
-    Zoom1 = item(u"Zoom1"_s, u"Zoom"_s, QKeySequence(Qt::CTRL | Qt::Key_Z), &TF_Preview::Zoom1Click);
+    Irparapgina1 = item(u"Irparapgina1"_s, u"Ir para página ..."_s,
+                        QKeySequence(Qt::CTRL | Qt::Key_G), &TF_Preview::Irparapgina1Click);
+    Zoom1 =
+        item(u"Zoom1"_s, u"Zoom"_s, QKeySequence(Qt::CTRL | Qt::Key_Z), &TF_Preview::Zoom1Click);
     N3 = PopupMenu1->addSeparator();
     N3->setObjectName(u"N3"_s);
     Sair1 = item(u"Sair1"_s, u"Sair"_s, QKeySequence(Qt::Key_Escape), &TF_Preview::Sair1Click);
@@ -260,19 +266,49 @@ void TF_Preview::FormShow(QObject* Sender)
     NumEdit1->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void TF_Preview::B_SairClick(QObject*) { close(); }
+void TF_Preview::B_SairClick(QObject*)
+{
+    close();
+}
 
-void TF_Preview::B_ImprimeClick(QObject*) { ppViewer1->print(); }
+void TF_Preview::B_ImprimeClick(QObject*)
+{
+    ppViewer1->print();
+}
 
-void TF_Preview::SpeedButton3Click(QObject*) { ppViewer1->firstPage(); }
-void TF_Preview::SpeedButton4Click(QObject*) { ppViewer1->priorPage(); }
-void TF_Preview::SpeedButton5Click(QObject*) { ppViewer1->nextPage(); }
-void TF_Preview::SpeedButton6Click(QObject*) { ppViewer1->lastPage(); }
+void TF_Preview::SpeedButton3Click(QObject*)
+{
+    ppViewer1->firstPage();
+}
+void TF_Preview::SpeedButton4Click(QObject*)
+{
+    ppViewer1->priorPage();
+}
+void TF_Preview::SpeedButton5Click(QObject*)
+{
+    ppViewer1->nextPage();
+}
+void TF_Preview::SpeedButton6Click(QObject*)
+{
+    ppViewer1->lastPage();
+}
 
-void TF_Preview::Imprime1Click(QObject*) { B_Imprime->Click(); }
-void TF_Preview::Sair1Click(QObject*) { B_Sair->Click(); }
-void TF_Preview::Irparapgina1Click(QObject*) { NumEdit1->setFocus(Qt::ShortcutFocusReason); }
-void TF_Preview::Zoom1Click(QObject*) { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); }
+void TF_Preview::Imprime1Click(QObject*)
+{
+    B_Imprime->Click();
+}
+void TF_Preview::Sair1Click(QObject*)
+{
+    B_Sair->Click();
+}
+void TF_Preview::Irparapgina1Click(QObject*)
+{
+    NumEdit1->setFocus(Qt::ShortcutFocusReason);
+}
+void TF_Preview::Zoom1Click(QObject*)
+{
+    AdrockComboBox1->setFocus(Qt::ShortcutFocusReason);
+}
 
 void TF_Preview::NumEdit1Enter(QObject*)
 {
@@ -297,9 +333,10 @@ void TF_Preview::NumEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifier
     report::ScrollBarView vert = ppViewer1->vertScrollBar();
     report::ScrollBarView horz = ppViewer1->horzScrollBar();
     const int bottom = vert.range() - ppViewer1->clientHeight();
-    const bool exactlyCtrl = (Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) ==
-                                 Qt::ControlModifier &&
-                             QApplication::mouseButtons() == Qt::NoButton;
+    const bool exactlyCtrl =
+        (Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) ==
+            Qt::ControlModifier &&
+        QApplication::mouseButtons() == Qt::NoButton;
     switch (Key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -350,9 +387,15 @@ void TF_Preview::NumEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifier
     }
 }
 
-void TF_Preview::ppViewer1PageChange(QObject*) { NumEdit1->SetValue(ppViewer1->absolutePageNo()); }
+void TF_Preview::ppViewer1PageChange(QObject*)
+{
+    NumEdit1->SetValue(ppViewer1->absolutePageNo());
+}
 
-void TF_Preview::ppViewer1StatusChange(QObject*) { L_Status->setText(ppViewer1->status()); }
+void TF_Preview::ppViewer1StatusChange(QObject*)
+{
+    L_Status->setText(ppViewer1->status());
+}
 
 void TF_Preview::AdrockComboBox1Change(QObject*)
 {

@@ -28,7 +28,10 @@ NumberLocale NumberLocale::system()
 
 namespace {
 
-bool isDigitPlaceholder(QChar c) { return c == u'0' || c == u'#'; }
+bool isDigitPlaceholder(QChar c)
+{
+    return c == u'0' || c == u'#';
+}
 
 // Splits on ';' outside quotes.
 QStringList splitSections(const QString& format)

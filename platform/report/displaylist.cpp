@@ -44,7 +44,8 @@ uint16_t DisplayList::styleIndex(const DrawStyle& style)
 
 void DisplayList::addOp(OpKind kind, uint16_t style, QRect box, uint32_t data, uint8_t flags)
 {
-    m_ops.push_back(DisplayOp{kind, flags, style, box.x(), box.y(), box.width(), box.height(), data});
+    m_ops.push_back(
+        DisplayOp{kind, flags, style, box.x(), box.y(), box.width(), box.height(), data});
 }
 
 void DisplayList::addText(uint16_t style, QRect box, const QString& text)
@@ -63,7 +64,10 @@ void DisplayList::addText(uint16_t style, QRect box, const QString& text)
     addOp(OpKind::Text, style, box, offset);
 }
 
-void DisplayList::addRect(uint16_t style, QRect box) { addOp(OpKind::Rect, style, box, 0); }
+void DisplayList::addRect(uint16_t style, QRect box)
+{
+    addOp(OpKind::Rect, style, box, 0);
+}
 
 void DisplayList::addLine(uint16_t style, QPoint from, QPoint to)
 {
@@ -87,9 +91,15 @@ void DisplayList::addCheckBox(uint16_t style, QRect box, bool ticked)
     addOp(OpKind::CheckBox, style, box, 0, ticked ? 1 : 0);
 }
 
-const DisplayOp* DisplayList::opsBegin(int page) const { return m_ops.data() + m_pageStart[size_t(page)]; }
+const DisplayOp* DisplayList::opsBegin(int page) const
+{
+    return m_ops.data() + m_pageStart[size_t(page)];
+}
 
-const DisplayOp* DisplayList::opsEnd(int page) const { return m_ops.data() + m_pageEnd[size_t(page)]; }
+const DisplayOp* DisplayList::opsEnd(int page) const
+{
+    return m_ops.data() + m_pageEnd[size_t(page)];
+}
 
 QString DisplayList::text(const DisplayOp& op) const
 {

@@ -20,7 +20,7 @@ struct DrawStyle
     float pointSize = 10.0f;
     bool bold = false;
     bool italic = false;
-    QColor color = Qt::black;   // text and pen colour
+    QColor color = Qt::black; // text and pen colour
     QColor fill = Qt::white;
     bool filled = false;
     bool outlined = true;
@@ -31,15 +31,22 @@ struct DrawStyle
     bool operator==(const DrawStyle&) const = default;
 };
 
-enum class OpKind : uint8_t { Text, Rect, Line, Image, CheckBox };
+enum class OpKind : uint8_t
+{
+    Text,
+    Rect,
+    Line,
+    Image,
+    CheckBox
+};
 
 struct DisplayOp
 {
     OpKind kind;
-    uint8_t flags;   // CheckBox: ticked
-    uint16_t style;  // index in the style table
+    uint8_t flags;      // CheckBox: ticked
+    uint16_t style;     // index in the style table
     int32_t x, y, w, h; // micrometres from the page's top left corner; a line runs to x+w, y+h
-    uint32_t data;   // Text: offset of its UTF-8 bytes (length-prefixed); Image: image index
+    uint32_t data;      // Text: offset of its UTF-8 bytes (length-prefixed); Image: image index
 };
 
 struct OutlineEntry
@@ -83,7 +90,8 @@ public:
     QString text(const DisplayOp& op) const;
     const QImage& image(const DisplayOp& op) const { return m_images[op.data]; }
     const std::vector<OutlineEntry>& outline() const { return m_outline; }
-    std::vector<TextHit> find(const QString& needle, Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
+    std::vector<TextHit> find(const QString& needle,
+                              Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
     // The page's texts in drawing order, one run per line.
     QStringList pageTexts(int page) const;
 

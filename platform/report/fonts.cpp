@@ -25,7 +25,10 @@ const QImage& measureDevice()
     return device;
 }
 
-double pxToMm(double px) { return px * 25.4 / kMeasureDpi; }
+double pxToMm(double px)
+{
+    return px * 25.4 / kMeasureDpi;
+}
 
 } // namespace
 
@@ -73,7 +76,8 @@ QStringList TextMeasurer::wrap(const DrawStyle& style, const QString& text, doub
     const QFontMetricsF metrics(styleFont(style, style.pointSize), &measureDevice());
     const double limit = widthMm * kMeasureDpi / 25.4;
     QStringList lines;
-    const QStringList paragraphs = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+    const QStringList paragraphs =
+        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
     for (const QString& paragraph : paragraphs) {
         QString line;
         const QStringList words = paragraph.split(u' ', Qt::SkipEmptyParts);

@@ -6,7 +6,8 @@
 
 namespace korva::report {
 
-inline FontSpec arial(double pointSize, bool bold = false, bool italic = false, QColor color = Qt::black)
+inline FontSpec arial(double pointSize, bool bold = false, bool italic = false,
+                      QColor color = Qt::black)
 {
     return FontSpec{QStringLiteral("Arial"), pointSize, bold, italic, color};
 }
@@ -44,8 +45,9 @@ inline ReportItem makeMemo(const QString& name, const QString& field, QRectF box
 }
 
 // The sum of a field over the rows so far, reset when resetGroup starts (never when empty).
-inline ReportItem makeRunningSum(const QString& name, const QString& field, const QString& resetGroup,
-                                 QRectF box, FontSpec font, HAlign align, const QString& format)
+inline ReportItem makeRunningSum(const QString& name, const QString& field,
+                                 const QString& resetGroup, QRectF box, FontSpec font, HAlign align,
+                                 const QString& format)
 {
     ReportItem item = makeField(name, field, box, std::move(font), align, format);
     item.kind = ItemKind::RunningSum;

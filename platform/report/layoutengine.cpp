@@ -17,9 +17,15 @@ namespace {
 
 constexpr double kEpsilonMm = 1e-6;
 
-int32_t um(double mm) { return int32_t(std::lround(mm * 1000.0)); }
+int32_t um(double mm)
+{
+    return int32_t(std::lround(mm * 1000.0));
+}
 
-QRect boxUm(double x, double y, double w, double h) { return QRect(um(x), um(y), um(w), um(h)); }
+QRect boxUm(double x, double y, double w, double h)
+{
+    return QRect(um(x), um(y), um(w), um(h));
+}
 
 bool truthy(const QVariant& value)
 {
@@ -48,8 +54,9 @@ LayoutEngine::LayoutEngine(ReportTemplate& report, RowSource* rows, LayoutSettin
     const auto collect = [this](const Band& band) {
         for (const ReportItem& item : band.items)
             if (item.kind == ItemKind::RunningSum)
-                m_sums.push_back({&item, m_rows.fieldIndex(item.field),
-                                  item.resetGroup.isEmpty() ? -1 : m_report.groupIndex(item.resetGroup)});
+                m_sums.push_back(
+                    {&item, m_rows.fieldIndex(item.field),
+                     item.resetGroup.isEmpty() ? -1 : m_report.groupIndex(item.resetGroup)});
     };
     collect(m_report.pageHeader);
     collect(m_report.detail);
@@ -74,14 +81,16 @@ void LayoutEngine::checkFields() const
     const auto check = [this](const QString& field, const QString& owner) {
         if (!field.isEmpty() && m_rows.fieldIndex(field) < 0)
             throw std::invalid_argument(
-                u"O campo \"%1\" de \"%2\" não existe nos dados do relatório \"%3\"."_s.arg(field, owner, m_report.name)
+                u"O campo \"%1\" de \"%2\" não existe nos dados do relatório \"%3\"."_s
+                    .arg(field, owner, m_report.name)
                     .toStdString());
     };
     const auto checkBand = [&](const Band& band) {
         for (const ReportItem& item : band.items)
             check(item.field, item.name);
     };
-    for (const Band* band : {&m_report.pageHeader, &m_report.detail, &m_report.summary, &m_report.pageFooter})
+    for (const Band* band :
+         {&m_report.pageHeader, &m_report.detail, &m_report.summary, &m_report.pageFooter})
         checkBand(*band);
     for (const Group& group : m_report.groups) {
         check(group.breakField, group.name);
@@ -187,9 +196,10 @@ void LayoutEngine::openGroups(int from, const Row& row)
             }
         }
         ensureSpace(fixedHeight(group.header));
-        m_out.addOutline({g + 1,
-                          formatValue(m_rows.value(&row, m_outlineFields[size_t(g)]), {}, m_settings.locale),
-                          m_page - 1, um(m_y)});
+        m_out.addOutline(
+            {g + 1,
+             formatValue(m_rows.value(&row, m_outlineFields[size_t(g)]), {}, m_settings.locale),
+             m_page - 1, um(m_y)});
         printBand(group.header, &row, true);
     }
 }
@@ -273,7 +283,8 @@ double LayoutEngine::bandHeight(Band& band, const Row* row)
         const uint16_t style = textStyle(item);
         const qsizetype lines =
             m_measure.wrap(m_out.style(style), itemText(item, row), item.box.width()).size();
-        height = std::max(height, item.box.top() + double(lines) * m_measure.lineHeightMm(m_out.style(style)));
+        height = std::max(height, item.box.top() +
+                                      double(lines) * m_measure.lineHeightMm(m_out.style(style)));
     }
     return height;
 }
@@ -323,8 +334,9 @@ void LayoutEngine::emitItem(const ReportItem& item, double top, const Row* row)
         const uint16_t style = textStyle(item);
         const double lineHeight = m_measure.lineHeightMm(m_out.style(style));
         const QStringList lines = m_measure.wrap(m_out.style(style), itemText(item, row), w);
-        const qsizetype shown = item.stretch ? lines.size()
-                                             : std::max<qsizetype>(1, qsizetype(h / lineHeight + kEpsilonMm));
+        const qsizetype shown =
+            item.stretch ? lines.size()
+                         : std::max<qsizetype>(1, qsizetype(h / lineHeight + kEpsilonMm));
         for (qsizetype i = 0; i < std::min(shown, lines.size()); ++i)
             m_out.addText(style, boxUm(x, y + double(i) * lineHeight, w, lineHeight), lines.at(i));
         return;
@@ -351,7 +363,8 @@ void LayoutEngine::emitItem(const ReportItem& item, double top, const Row* row)
         return;
     }
     case ItemKind::CheckBox: {
-        const bool ticked = item.field.isEmpty() ? item.checked : truthy(m_rows.value(row, fieldOf(item)));
+        const bool ticked =
+            item.field.isEmpty() ? item.checked : truthy(m_rows.value(row, fieldOf(item)));
         m_out.addCheckBox(shapeStyle(item), boxUm(x, y, w, h), ticked);
         return;
     }
@@ -366,9 +379,9 @@ QString LayoutEngine::itemText(const ReportItem& item, const Row* row)
     case ItemKind::DataField:
         return formatValue(m_rows.value(row, fieldOf(item)), item.displayFormat, m_settings.locale);
     case ItemKind::Memo:
-        return item.field.isEmpty()
-                   ? item.text
-                   : formatValue(m_rows.value(row, fieldOf(item)), item.displayFormat, m_settings.locale);
+        return item.field.isEmpty() ? item.text
+                                    : formatValue(m_rows.value(row, fieldOf(item)),
+                                                  item.displayFormat, m_settings.locale);
     case ItemKind::RunningSum:
         for (const RunningSum& sum : m_sums)
             if (sum.item == &item)
@@ -377,8 +390,9 @@ QString LayoutEngine::itemText(const ReportItem& item, const Row* row)
     case ItemKind::SystemVariable:
         if (item.variable == SystemVariable::PageNumber)
             return QString::number(m_page);
-        return formatDateTime(fromQDateTime(m_settings.printDateTime),
-                              item.displayFormat.isEmpty() ? u"dd/mm/yyyy hh:nn"_s : item.displayFormat);
+        return formatDateTime(fromQDateTime(m_settings.printDateTime), item.displayFormat.isEmpty()
+                                                                           ? u"dd/mm/yyyy hh:nn"_s
+                                                                           : item.displayFormat);
     default:
         return {};
     }

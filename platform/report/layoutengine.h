@@ -26,7 +26,8 @@ class LayoutEngine
 {
 public:
     // Throws std::invalid_argument when an item or group names a field the pipeline lacks.
-    LayoutEngine(ReportTemplate& report, RowSource* rows, LayoutSettings settings, DisplayList& out);
+    LayoutEngine(ReportTemplate& report, RowSource* rows, LayoutSettings settings,
+                 DisplayList& out);
 
     // Lays out until one more page is finished or the report ends; false once it has ended.
     bool step();
@@ -39,7 +40,12 @@ public:
     int rowsRead() const { return m_rowsRead; }
 
 private:
-    enum class Phase { Start, Rows, Done };
+    enum class Phase
+    {
+        Start,
+        Rows,
+        Done
+    };
     struct RunningSum
     {
         const ReportItem* item;
@@ -88,8 +94,8 @@ private:
     bool m_hasPrevious = false;
     int m_rowsRead = 0;
 
-    int m_page = 0;        // pages started
-    double m_y = 0.0;      // millimetres from the page top
+    int m_page = 0;   // pages started
+    double m_y = 0.0; // millimetres from the page top
     double m_contentTop = 0.0;
     double m_bottom = 0.0; // where the page footer starts
     bool m_pageEmpty = true;

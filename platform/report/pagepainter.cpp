@@ -92,9 +92,10 @@ void paintPage(QPainter& painter, const DisplayList& pages, int page, const QRec
         case OpKind::Text:
             painter.setFont(fontOf(op->style));
             painter.setPen(style.color);
-            painter.drawText(map.rect(*op),
-                             int(qtAlign(style.align) | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine),
-                             pages.text(*op));
+            painter.drawText(
+                map.rect(*op),
+                int(qtAlign(style.align) | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine),
+                pages.text(*op));
             break;
         case OpKind::Rect: {
             QPen pen(style.color, map.points(style.penWidthPt), qtPenStyle(style.penStyle));
@@ -104,8 +105,8 @@ void paintPage(QPainter& painter, const DisplayList& pages, int page, const QRec
             break;
         }
         case OpKind::Line: {
-            painter.setPen(QPen(style.color, map.points(style.penWidthPt), qtPenStyle(style.penStyle),
-                                Qt::FlatCap));
+            painter.setPen(QPen(style.color, map.points(style.penWidthPt),
+                                qtPenStyle(style.penStyle), Qt::FlatCap));
             painter.drawLine(map.point(op->x, op->y), map.point(op->x + op->w, op->y + op->h));
             break;
         }

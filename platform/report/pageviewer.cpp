@@ -21,13 +21,25 @@ constexpr int kMaxPercent = 250;
 constexpr int kIncrement = 8;
 } // namespace
 
-int ScrollBarView::position() const { return m_bar->value(); }
+int ScrollBarView::position() const
+{
+    return m_bar->value();
+}
 
-void ScrollBarView::setPosition(int position) { m_bar->setValue(std::clamp(position, 0, m_bar->maximum())); }
+void ScrollBarView::setPosition(int position)
+{
+    m_bar->setValue(std::clamp(position, 0, m_bar->maximum()));
+}
 
-int ScrollBarView::range() const { return m_bar->maximum() + m_bar->pageStep(); }
+int ScrollBarView::range() const
+{
+    return m_bar->maximum() + m_bar->pageStep();
+}
 
-int ScrollBarView::increment() const { return m_bar->singleStep(); }
+int ScrollBarView::increment() const
+{
+    return m_bar->singleStep();
+}
 
 PageViewer::PageViewer(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -68,12 +80,27 @@ void PageViewer::generate()
         m_report->generateOnEventLoop();
 }
 
-int PageViewer::pageCount() const { return m_report ? m_report->pages().pageCount() : 0; }
+int PageViewer::pageCount() const
+{
+    return m_report ? m_report->pages().pageCount() : 0;
+}
 
-void PageViewer::firstPage() { gotoPage(1); }
-void PageViewer::priorPage() { gotoPage(m_page - 1); }
-void PageViewer::nextPage() { gotoPage(m_page + 1); }
-void PageViewer::lastPage() { gotoPage(pageCount()); }
+void PageViewer::firstPage()
+{
+    gotoPage(1);
+}
+void PageViewer::priorPage()
+{
+    gotoPage(m_page - 1);
+}
+void PageViewer::nextPage()
+{
+    gotoPage(m_page + 1);
+}
+void PageViewer::lastPage()
+{
+    gotoPage(pageCount());
+}
 
 void PageViewer::gotoPage(int pageNo)
 {
@@ -124,11 +151,15 @@ void PageViewer::onGenerationFinished(int count)
     updateScrollBars();
     if (m_page == 0 && count > 0)
         setPage(1);
-    setStatus(count > 0 ? u"Página %1 de %2"_s.arg(m_page).arg(count) : u"O relatório não tem páginas."_s);
+    setStatus(count > 0 ? u"Página %1 de %2"_s.arg(m_page).arg(count)
+                        : u"O relatório não tem páginas."_s);
     viewport()->update();
 }
 
-void PageViewer::onGenerationFailed(const QString& message) { setStatus(message); }
+void PageViewer::onGenerationFailed(const QString& message)
+{
+    setStatus(message);
+}
 
 void PageViewer::setZoomSetting(ZoomSetting setting)
 {
@@ -146,7 +177,8 @@ void PageViewer::setZoomPercentage(int percent)
 double PageViewer::pixelsPerMm() const
 {
     const double natural = logicalDpiX() / 25.4;
-    if (!m_report || m_report->pages().pageSize().isEmpty() || m_zoomSetting == ZoomSetting::Percentage)
+    if (!m_report || m_report->pages().pageSize().isEmpty() ||
+        m_zoomSetting == ZoomSetting::Percentage)
         return natural * m_percent / 100.0;
     const QSize page = m_report->pages().pageSize(); // micrometres
     const double widthMm = page.width() / 1000.0;
@@ -163,11 +195,18 @@ QSize PageViewer::pagePixels() const
         return {};
     const double scale = pixelsPerMm();
     const QSize page = m_report->pages().pageSize();
-    return QSize(int(std::lround(page.width() / 1000.0 * scale)), int(std::lround(page.height() / 1000.0 * scale)));
+    return QSize(int(std::lround(page.width() / 1000.0 * scale)),
+                 int(std::lround(page.height() / 1000.0 * scale)));
 }
 
-int PageViewer::clientHeight() const { return viewport()->height(); }
-int PageViewer::clientWidth() const { return viewport()->width(); }
+int PageViewer::clientHeight() const
+{
+    return viewport()->height();
+}
+int PageViewer::clientWidth() const
+{
+    return viewport()->width();
+}
 
 void PageViewer::updateScrollBars()
 {
@@ -232,6 +271,9 @@ void PageViewer::resizeEvent(QResizeEvent* event)
     updateScrollBars();
 }
 
-void PageViewer::scrollContentsBy(int, int) { viewport()->update(); }
+void PageViewer::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
 
 } // namespace korva::report

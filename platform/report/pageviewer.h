@@ -33,7 +33,12 @@ class PageViewer : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
-    enum class ZoomSetting { PageWidth, WholePage, Percentage };
+    enum class ZoomSetting
+    {
+        PageWidth,
+        WholePage,
+        Percentage
+    };
 
     explicit PageViewer(QWidget* parent = nullptr);
     ~PageViewer() override;

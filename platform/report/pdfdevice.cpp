@@ -23,7 +23,8 @@ bool PdfDevice::write(const DisplayList& pages, const PdfMetadata& metadata, int
     {
         QPdfWriter writer(m_fileName);
         const QSizeF sizeMm(pages.pageSize().width() / 1000.0, pages.pageSize().height() / 1000.0);
-        writer.setPageSize(QPageSize(sizeMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        writer.setPageSize(
+            QPageSize(sizeMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(1200);
         writer.setTitle(metadata.title);

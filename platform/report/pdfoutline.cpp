@@ -100,7 +100,8 @@ bool appendOutlineAndInfo(const QString& fileName, const std::vector<OutlineEntr
     const qsizetype trailerAt = pdf.lastIndexOf("trailer");
     if (startxref < 0 || trailerAt < 0)
         return fail(u"Arquivo PDF sem trailer: \"%1\"."_s.arg(fileName));
-    const qlonglong previousXref = pdf.mid(startxref + 9, 32).trimmed().split('\n').value(0).trimmed().toLongLong();
+    const qlonglong previousXref =
+        pdf.mid(startxref + 9, 32).trimmed().split('\n').value(0).trimmed().toLongLong();
     const QByteArray trailer = pdf.mid(trailerAt, startxref - trailerAt);
     const QRegularExpression sizeRe(u"/Size\\s+(\\d+)"_s);
     const auto sizeMatch = sizeRe.match(QString::fromLatin1(trailer));
@@ -153,7 +154,9 @@ bool appendOutlineAndInfo(const QString& fileName, const std::vector<OutlineEntr
     const int outlineRoot = entries.empty() ? -1 : nextNumber++;
     const int firstItem = nextNumber;
     nextNumber += int(entries.size());
-    const auto itemRef = [&](int index) { return cat({QByteArray::number(firstItem + index), " 0 R"}); };
+    const auto itemRef = [&](int index) {
+        return cat({QByteArray::number(firstItem + index), " 0 R"});
+    };
     const auto siblingLinks = [&](const std::vector<int>& siblings, size_t k) {
         QByteArray links;
         if (k > 0)
@@ -168,14 +171,14 @@ bool appendOutlineAndInfo(const QString& fileName, const std::vector<OutlineEntr
             const OutlineEntry& entry = entries[size_t(i)];
             const Node& node = nodes[size_t(i)];
             const double top = (pageHeightMm - entry.y / 1000.0) * 72.0 / 25.4;
-            QByteArray dict = cat({"<<\n/Title ", hexText(entry.title), "\n/Parent ", parentRef, "\n",
-                                   siblingLinks(siblings, k)});
+            QByteArray dict = cat({"<<\n/Title ", hexText(entry.title), "\n/Parent ", parentRef,
+                                   "\n", siblingLinks(siblings, k)});
             if (!node.children.empty())
                 dict += cat({"/First ", itemRef(node.children.front()), "\n/Last ",
                              itemRef(node.children.back()), "\n/Count ",
                              QByteArray::number(node.descendants), "\n"});
-            dict += cat({"/Dest [", QByteArray::number(pageObjects[size_t(entry.page)]), " 0 R /XYZ 0 ",
-                         QByteArray::number(top, 'f', 2), " 0]\n>>"});
+            dict += cat({"/Dest [", QByteArray::number(pageObjects[size_t(entry.page)]),
+                         " 0 R /XYZ 0 ", QByteArray::number(top, 'f', 2), " 0]\n>>"});
             objects[firstItem + i] = dict;
         }
     };
@@ -187,23 +190,26 @@ bool appendOutlineAndInfo(const QString& fileName, const std::vector<OutlineEntr
         int visible = int(roots.size());
         for (int root : roots)
             visible += nodes[size_t(root)].descendants;
-        objects[outlineRoot] = cat({"<<\n/Type /Outlines\n/First ", itemRef(roots.front()), "\n/Last ",
-                                    itemRef(roots.back()), "\n/Count ", QByteArray::number(visible), "\n>>"});
+        objects[outlineRoot] =
+            cat({"<<\n/Type /Outlines\n/First ", itemRef(roots.front()), "\n/Last ",
+                 itemRef(roots.back()), "\n/Count ", QByteArray::number(visible), "\n>>"});
         catalog.chop(2);
-        catalog += cat({"/Outlines ", QByteArray::number(outlineRoot), " 0 R\n/PageMode /UseOutlines\n>>"});
+        catalog += cat(
+            {"/Outlines ", QByteArray::number(outlineRoot), " 0 R\n/PageMode /UseOutlines\n>>"});
         objects[rootNumber] = catalog;
     }
 
     if (infoNumber < 0)
         infoNumber = nextNumber++;
-    QByteArray creationDate = QDateTime::currentDateTimeUtc().toString(u"'D:'yyyyMMddHHmmss'Z'"_s).toLatin1();
+    QByteArray creationDate =
+        QDateTime::currentDateTimeUtc().toString(u"'D:'yyyyMMddHHmmss'Z'"_s).toLatin1();
     const QRegularExpression dateRe(u"/CreationDate\\s*\\((D:[0-9Z+\\-']+)\\)"_s);
     const auto dateMatch = dateRe.match(QString::fromLatin1(objectDictionary(pdf, infoNumber)));
     if (dateMatch.hasMatch())
         creationDate = dateMatch.captured(1).toLatin1();
-    objects[infoNumber] = cat({"<<\n/Title ", hexText(title), "\n/Author ", hexText(author), "\n/Creator ",
-                               hexText(u"Korva"_s), "\n/Producer ", hexText(u"Korva"_s),
-                               "\n/CreationDate (", creationDate, ")\n>>"});
+    objects[infoNumber] = cat({"<<\n/Title ", hexText(title), "\n/Author ", hexText(author),
+                               "\n/Creator ", hexText(u"Korva"_s), "\n/Producer ",
+                               hexText(u"Korva"_s), "\n/CreationDate (", creationDate, ")\n>>"});
 
     QByteArray update = pdf.endsWith('\n') ? QByteArray() : QByteArray("\n");
     std::map<int, qlonglong> offsets;

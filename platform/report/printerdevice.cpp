@@ -37,7 +37,7 @@ bool PrinterDevice::print(const DisplayList& pages)
     const QSizeF sizeMm(pages.pageSize().width() / 1000.0, pages.pageSize().height() / 1000.0);
     printer.setPageSize(QPageSize(sizeMm, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
     printer.setPageOrientation(sizeMm.width() > sizeMm.height() ? QPageLayout::Landscape
-                                                                 : QPageLayout::Portrait);
+                                                                : QPageLayout::Portrait);
     printer.setFullPage(true);
     printer.setFromTo(1, pages.pageCount());
     if (m_dialog && !m_dialog(printer, pages.pageCount())) {

@@ -19,7 +19,10 @@ bool QueryPipeline::first()
     return true;
 }
 
-bool QueryPipeline::eof() const { return !m_query || !m_query->isActive() || m_query->eof(); }
+bool QueryPipeline::eof() const
+{
+    return !m_query || !m_query->isActive() || m_query->eof();
+}
 
 void QueryPipeline::next()
 {

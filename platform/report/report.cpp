@@ -29,7 +29,8 @@ QString messageOf(std::exception_ptr error)
 }
 } // namespace
 
-Report::Report(ReportTemplate layout, QObject* parent) : QObject(parent), m_layout(std::move(layout))
+Report::Report(ReportTemplate layout, QObject* parent)
+    : QObject(parent), m_layout(std::move(layout))
 {
     m_timer = new QTimer(this);
     m_timer->setInterval(0);
@@ -133,7 +134,8 @@ void Report::runSlice()
         // The first page goes out as soon as it is finished; later ones in slices.
         do {
             more = m_engine->step();
-        } while (more && !m_cancelRequested && m_pages.pageCount() > 1 && clock.elapsed() < kSliceMs);
+        } while (more && !m_cancelRequested && m_pages.pageCount() > 1 &&
+                 clock.elapsed() < kSliceMs);
     } catch (...) {
         m_cancelRequested = false;
         const std::exception_ptr error = std::current_exception();

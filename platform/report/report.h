@@ -69,7 +69,7 @@ public:
     QString errorString() const { return m_error; }
 
     // Layout on its own.
-    void generate();           // all pages now
+    void generate();            // all pages now
     void generateOnEventLoop(); // a slice at a time; emits pagesAdded as pages finish
     void cancelGeneration();
     bool isGenerating() const { return m_engine != nullptr; }

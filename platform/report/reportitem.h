@@ -10,10 +10,37 @@
 
 namespace korva::report {
 
-enum class ItemKind { Label, DataField, Memo, RunningSum, Image, Shape, Line, CheckBox, SystemVariable };
-enum class HAlign { Left, Center, Right };
-enum class PenStyle { Solid, Dash, Dot, DashDot };
-enum class SystemVariable { PageNumber, PrintDateTime, PageNumberOfTotal };
+enum class ItemKind
+{
+    Label,
+    DataField,
+    Memo,
+    RunningSum,
+    Image,
+    Shape,
+    Line,
+    CheckBox,
+    SystemVariable
+};
+enum class HAlign
+{
+    Left,
+    Center,
+    Right
+};
+enum class PenStyle
+{
+    Solid,
+    Dash,
+    Dot,
+    DashDot
+};
+enum class SystemVariable
+{
+    PageNumber,
+    PrintDateTime,
+    PageNumberOfTotal
+};
 
 struct FontSpec
 {
@@ -34,9 +61,9 @@ struct ReportItem
     // Text items.
     FontSpec font;
     HAlign align = HAlign::Left;
-    QString text;          // label caption, memo text when no field is set
-    QString field;         // data field, memo, running sum or check box source
-    QString displayFormat; // numbers and dates; system variables take it for the date-time
+    QString text;                  // label caption, memo text when no field is set
+    QString field;                 // data field, memo, running sum or check box source
+    QString displayFormat;         // numbers and dates; system variables take it for the date-time
     bool suppressRepeated = false; // blank when equal to the value above it on the same page
     bool stretch = false;          // memo: grows downwards over as many lines as it needs
 

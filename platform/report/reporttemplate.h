@@ -19,7 +19,15 @@ class PrintContext;
 
 using PrintEvent = std::function<void(PrintContext&)>;
 
-enum class BandKind { PageHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };
+enum class BandKind
+{
+    PageHeader,
+    GroupHeader,
+    Detail,
+    GroupFooter,
+    Summary,
+    PageFooter
+};
 
 struct Band
 {
@@ -29,7 +37,7 @@ struct Band
     }
 
     BandKind kind;
-    double height; // millimetres
+    double height;        // millimetres
     bool canGrow = false; // the detail band grows with its stretching memos
     bool visible = true;
     std::vector<ReportItem> items;

@@ -55,6 +55,9 @@ void RowCursor::advance()
         readOne();
 }
 
-int RowCursor::fieldIndex(const QString& name) const { return m_fields.value(name.toLower(), -1); }
+int RowCursor::fieldIndex(const QString& name) const
+{
+    return m_fields.value(name.toLower(), -1);
+}
 
 } // namespace korva::report

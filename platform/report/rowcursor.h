@@ -28,7 +28,8 @@ public:
     int fieldCount() const { return m_fieldCount; }
     QVariant value(const Row* row, int field) const
     {
-        return row && field >= 0 && size_t(field) < row->size() ? (*row)[size_t(field)] : QVariant();
+        return row && field >= 0 && size_t(field) < row->size() ? (*row)[size_t(field)]
+                                                                : QVariant();
     }
     QVariant currentValue(const QString& name) const { return value(current(), fieldIndex(name)); }
 

@@ -83,7 +83,8 @@ private slots:
         QCOMPARE(m_viewer->vertScrollBar().range(), m_viewer->clientHeight());
 
         const double natural = m_viewer->logicalDpiX() / 25.4;
-        const QList<QPair<int, int>> percents = {{100, 100}, {10, 25}, {25, 25}, {150, 150}, {300, 250}};
+        const QList<QPair<int, int>> percents = {
+            {100, 100}, {10, 25}, {25, 25}, {150, 150}, {300, 250}};
         for (const auto& [asked, shown] : percents) {
             m_viewer->setZoomPercentage(asked);
             QCOMPARE(m_viewer->zoomSetting(), PageViewer::ZoomSetting::Percentage);
@@ -137,7 +138,8 @@ private slots:
         m_viewer = std::make_unique<PageViewer>();
         m_viewer->setReport(m_report.get());
         QStringList statuses;
-        connect(m_viewer.get(), &PageViewer::statusChanged, [&] { statuses << m_viewer->status(); });
+        connect(m_viewer.get(), &PageViewer::statusChanged,
+                [&] { statuses << m_viewer->status(); });
         m_viewer->generate();
         // The first page is there before generation ends.
         QCOMPARE(m_viewer->absolutePageNo(), 1);

@@ -103,14 +103,17 @@ private slots:
         QStringList items;
         for (int i = 0; i < m_form->AdrockComboBox1->count(); ++i)
             items << m_form->AdrockComboBox1->itemText(i);
-        QCOMPARE(items, QStringList({u"Largura da Página"_s, u"Página Inteira"_s, u"Tamanho Normal"_s, u"10%"_s,
-                                     u"25%"_s, u"50%"_s, u"75%"_s, u"100%"_s, u"150%"_s}));
+        QCOMPARE(items,
+                 QStringList({u"Largura da Página"_s, u"Página Inteira"_s, u"Tamanho Normal"_s,
+                              u"10%"_s, u"25%"_s, u"50%"_s, u"75%"_s, u"100%"_s, u"150%"_s}));
         QCOMPARE(m_form->AdrockComboBox1->currentIndex(), 0);
         QStringList menu;
         for (const QAction* action : m_form->PopupMenu1->actions())
-            menu << (action->isSeparator() ? u"-"_s : action->text() + u"|"_s + action->shortcut().toString());
-        QCOMPARE(menu, QStringList({u"Imprime|Ctrl+P"_s, u"-"_s, u"Ir para página ...|Ctrl+G"_s, u"Zoom|Ctrl+Z"_s,
-                                    u"-"_s, u"Sair|Esc"_s}));
+            menu << (action->isSeparator()
+                         ? u"-"_s
+                         : action->text() + u"|"_s + action->shortcut().toString());
+        QCOMPARE(menu, QStringList({u"Imprime|Ctrl+P"_s, u"-"_s, u"Ir para página ...|Ctrl+G"_s,
+                                    u"Zoom|Ctrl+Z"_s, u"-"_s, u"Sair|Esc"_s}));
         // The page box has the focus, the first page is shown and the status line follows.
         QCOMPARE(QApplication::focusWidget(), m_form->NumEdit1);
         QCOMPARE(value(), 1);
@@ -235,7 +238,8 @@ private slots:
     {
         open();
         QStringList errors;
-        ui::ScopedExceptionHandler handler([&](std::exception_ptr e) { errors << ui::exceptionText(e); });
+        ui::ScopedExceptionHandler handler(
+            [&](std::exception_ptr e) { errors << ui::exceptionText(e); });
         m_form->NumEdit1->SetValue(99999999999.0);
         m_form->NumEdit1->setFocus();
         key(Qt::Key_Return);
@@ -330,7 +334,8 @@ private slots:
                 throw std::runtime_error("Falha ao ler a linha");
         };
         QStringList errors;
-        ui::ScopedExceptionHandler handler([&](std::exception_ptr e) { errors << ui::exceptionText(e); });
+        ui::ScopedExceptionHandler handler(
+            [&](std::exception_ptr e) { errors << ui::exceptionText(e); });
         m_form = ui::Form::create<TF_Preview>();
         QTimer::singleShot(0, this, [&] {
             QTRY_VERIFY(!errors.isEmpty());

@@ -12,7 +12,10 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr double kMmPerPt = 25.4 / 72.0;
 
-QString unescape(const QString& html) { return QTextDocumentFragment::fromHtml(html).toPlainText(); }
+QString unescape(const QString& html)
+{
+    return QTextDocumentFragment::fromHtml(html).toPlainText();
+}
 } // namespace
 
 QString runTool(const QString& tool, const QStringList& arguments)
@@ -41,8 +44,9 @@ std::vector<PdfWord> readWords(const QString& pdf)
             continue;
         const double x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble();
         const double x1 = m.captured(3).toDouble(), y1 = m.captured(4).toDouble();
-        words.push_back({page, unescape(m.captured(5)),
-                         QRectF(QPointF(x0 * kMmPerPt, y0 * kMmPerPt), QPointF(x1 * kMmPerPt, y1 * kMmPerPt))});
+        words.push_back(
+            {page, unescape(m.captured(5)),
+             QRectF(QPointF(x0 * kMmPerPt, y0 * kMmPerPt), QPointF(x1 * kMmPerPt, y1 * kMmPerPt))});
     }
     return words;
 }
@@ -52,7 +56,8 @@ std::vector<PdfOutlineItem> readOutline(const QString& pdf)
     const QString xml = runTool(u"pdftohtml"_s, {u"-xml"_s, u"-i"_s, u"-stdout"_s, u"-q"_s, pdf});
     std::vector<PdfOutlineItem> items;
     int level = -1;
-    const QRegularExpression tokenRe(uR"re(<outline>|</outline>|<item page="(\d+)">([^<]*)</item>)re"_s);
+    const QRegularExpression tokenRe(
+        uR"re(<outline>|</outline>|<item page="(\d+)">([^<]*)</item>)re"_s);
     auto it = tokenRe.globalMatch(xml);
     while (it.hasNext()) {
         const auto m = it.next();
@@ -81,7 +86,8 @@ QString lineOf(const std::vector<PdfWord>& words, const PdfWord& word)
     for (const PdfWord& w : words)
         if (w.page == word.page && std::abs(w.mm.center().y() - word.mm.center().y()) < 1.0)
             line.push_back(w);
-    std::sort(line.begin(), line.end(), [](const PdfWord& a, const PdfWord& b) { return a.mm.left() < b.mm.left(); });
+    std::sort(line.begin(), line.end(),
+              [](const PdfWord& a, const PdfWord& b) { return a.mm.left() < b.mm.left(); });
     QStringList texts;
     for (const PdfWord& w : line)
         texts << w.text;

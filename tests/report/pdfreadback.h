@@ -27,7 +27,8 @@ std::vector<PdfOutlineItem> readOutline(const QString& pdf);
 QString runTool(const QString& tool, const QStringList& arguments);
 
 // Words of one page whose text equals text, in reading order.
-std::vector<PdfWord> wordsNamed(const std::vector<PdfWord>& words, const QString& text, int page = 0);
+std::vector<PdfWord> wordsNamed(const std::vector<PdfWord>& words, const QString& text,
+                                int page = 0);
 // The words on the same line as word (same page, overlapping vertically), left to right.
 QString lineOf(const std::vector<PdfWord>& words, const PdfWord& word);
 int pageCount(const std::vector<PdfWord>& words);

@@ -21,7 +21,10 @@ struct NumberCase
 };
 
 // Names the case in test listings by its value and format.
-void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.value << " as " << c.format; }
+void PrintTo(const NumberCase& c, std::ostream* os)
+{
+    *os << c.value << " as " << c.format;
+}
 
 class NumberFormat : public ::testing::TestWithParam<NumberCase>
 {
@@ -39,14 +42,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NumberFormat,
     ::testing::Values(
         // The amount format of the reports: negative in parentheses, no minus sign.
-        NumberCase{1234.5, "#,0.00;(#,0.00)", "1.234,50"}, NumberCase{-1234.5, "#,0.00;(#,0.00)", "(1.234,50)"},
+        NumberCase{1234.5, "#,0.00;(#,0.00)", "1.234,50"},
+        NumberCase{-1234.5, "#,0.00;(#,0.00)", "(1.234,50)"},
         NumberCase{0.0, "#,0.00;(#,0.00)", "0,00"}, NumberCase{-0.004, "#,0.00;(#,0.00)", "0,00"},
-        NumberCase{1234567.891, "#,0.00;(#,0.00)", "1.234.567,89"}, NumberCase{0.125, "#,0.00;(#,0.00)", "0,13"},
+        NumberCase{1234567.891, "#,0.00;(#,0.00)", "1.234.567,89"},
+        NumberCase{0.125, "#,0.00;(#,0.00)", "0,13"},
         NumberCase{-0.125, "#,0.00;(#,0.00)", "(0,13)"}, NumberCase{999.996, "#,0.00", "1.000,00"},
         // Counts: grouping only, and a literal prefix.
-        NumberCase{1234567, ",0", "1.234.567"}, NumberCase{-1500, ",0", "-1.500"}, NumberCase{7, "Total:,0", "Total:7"},
-        NumberCase{1500, "Total:,0", "Total:1.500"}, NumberCase{12.6, "0", "13"}, NumberCase{5, "000", "005"},
-        NumberCase{0.5, "#.##", ",5"}, NumberCase{3, "'R$ '#,0.00", "R$ 3,00"},
+        NumberCase{1234567, ",0", "1.234.567"}, NumberCase{-1500, ",0", "-1.500"},
+        NumberCase{7, "Total:,0", "Total:7"}, NumberCase{1500, "Total:,0", "Total:1.500"},
+        NumberCase{12.6, "0", "13"}, NumberCase{5, "000", "005"}, NumberCase{0.5, "#.##", ",5"},
+        NumberCase{3, "'R$ '#,0.00", "R$ 3,00"},
         // Zero section and odd formats.
         NumberCase{0, "#,0.00;(#,0.00);zero", "zero"}, NumberCase{12, "abc", "abc"},
         NumberCase{2.5, "", "2,5"}, NumberCase{std::nan(""), "#,0.00", ""}));

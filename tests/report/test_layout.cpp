@@ -56,8 +56,9 @@ TEST(ReportLayout, AFieldMissingFromThePipelineIsATemplateErrorNamingIt)
         report.generate();
         FAIL() << "no error";
     } catch (const std::invalid_argument& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()),
-                  u"O campo \"SALDOO\" de \"fdTypo\" não existe nos dados do relatório \"Ledger\"."_s);
+        EXPECT_EQ(
+            QString::fromUtf8(e.what()),
+            u"O campo \"SALDOO\" de \"fdTypo\" não existe nos dados do relatório \"Ledger\"."_s);
     }
     // Field names match without case.
     report.layout().findItem(u"fdTypo"_s)->field = u"saldo"_s;
@@ -68,7 +69,8 @@ TEST(ReportLayout, AFieldMissingFromThePipelineIsATemplateErrorNamingIt)
 TEST(ReportLayout, GroupTallerThanAPageStaysWhereItStartsAndFlows)
 {
     // One group of 150 lines cannot fit any page: it must not push an empty page ahead of it.
-    std::vector<fixture::LedgerLine> lines = {{1, u"ATIVO"_s, 1, u"PEQUENO"_s, u"Linha única"_s, 1.0}};
+    std::vector<fixture::LedgerLine> lines = {
+        {1, u"ATIVO"_s, 1, u"PEQUENO"_s, u"Linha única"_s, 1.0}};
     for (int i = 0; i < 150; ++i)
         lines.push_back({1, u"ATIVO"_s, 2, u"GRANDE"_s, u"Item %1"_s.arg(i + 1), 1.0});
     auto rows = fixture::ledgerRows(lines);
@@ -109,7 +111,8 @@ TEST(ReportLayout, ALargeGroupHeaderMovesWithItsFirstGroup)
 
 TEST(ReportLayout, CheckBoxTakesItsStateFromTheItemOrAField)
 {
-    auto rows = fixture::ledgerRows({{1, u"ATIVO"_s, 1, u"S"_s, u"a"_s, 1.0}, {1, u"ATIVO"_s, 2, u"N"_s, u"b"_s, 1.0}});
+    auto rows = fixture::ledgerRows(
+        {{1, u"ATIVO"_s, 1, u"S"_s, u"a"_s, 1.0}, {1, u"ATIVO"_s, 2, u"N"_s, u"b"_s, 1.0}});
     ReportTemplate layout = fixture::ledgerTemplate();
     ReportItem fixed = makeCheckBox(u"cbFixed"_s, {156.369, 22.49, 6.35, 4.233});
     fixed.checked = true;

@@ -20,8 +20,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double kLeft = 6.35;  // page margin
-constexpr double kTol = 0.6;    // mm; glyph side bearings
+constexpr double kLeft = 6.35; // page margin
+constexpr double kTol = 0.6;   // mm; glyph side bearings
 
 struct Rendered
 {
@@ -29,7 +29,8 @@ struct Rendered
     std::vector<PdfWord> words;
 };
 
-Rendered render(ReportTemplate layout, const std::vector<fixture::LedgerLine>& lines, const QString& name)
+Rendered render(ReportTemplate layout, const std::vector<fixture::LedgerLine>& lines,
+                const QString& name)
 {
     auto rows = fixture::ledgerRows(lines);
     Report report(std::move(layout));
@@ -80,11 +81,13 @@ TEST(ReportPdf, PlacesAlignsAndFormatsItems)
     EXPECT_EQ(lineOf(r.words, amount), u"CAIXA Caixa geral 1.000,50"_s);
     const PdfWord second = only(r.words, u"filial"_s);
     EXPECT_EQ(lineOf(r.words, second), u"Caixa filial 234,00 1.234,50"_s);
-    EXPECT_NEAR(wordsNamed(r.words, u"1.234,50"_s).front().mm.right(), kLeft + 171.186 + 30.692, kTol);
+    EXPECT_NEAR(wordsNamed(r.words, u"1.234,50"_s).front().mm.right(), kLeft + 171.186 + 30.692,
+                kTol);
 
     // Negative amounts in parentheses; a group of one line prints its subtotal on it; a null
     // amount prints nothing and adds nothing.
-    EXPECT_EQ(lineOf(r.words, only(r.words, u"Duplicatas"_s)), u"CLIENTES Duplicatas (1.234,50) (1.234,50)"_s);
+    EXPECT_EQ(lineOf(r.words, only(r.words, u"Duplicatas"_s)),
+              u"CLIENTES Duplicatas (1.234,50) (1.234,50)"_s);
     EXPECT_EQ(lineOf(r.words, only(r.words, u"Devolucoes"_s)), u"Devolucoes 500,00"_s);
 
     // Large-group totals reset per large group; the result sums the whole report.
@@ -131,7 +134,8 @@ TEST(ReportPdf, GroupsKeepTogetherAndSumsResetPerGroup)
         const int group = lines[i].group;
         if (!pageOfGroup.count(group)) {
             pageOfGroup[group] = word->page;
-            if (word->page > 1 && pageOfGroup.count(group - 1) && pageOfGroup[group - 1] == word->page - 1)
+            if (word->page > 1 && pageOfGroup.count(group - 1) &&
+                pageOfGroup[group - 1] == word->page - 1)
                 ++groupsMoved;
         }
         EXPECT_EQ(word->page, pageOfGroup[group]) << "line " << i + 1 << " of group " << group;
@@ -144,7 +148,8 @@ TEST(ReportPdf, GroupsKeepTogetherAndSumsResetPerGroup)
         const auto header = wordsNamed(r.words, large);
         ASSERT_EQ(header.size(), 1u) << large.toStdString();
         const bool lineBelow = std::any_of(r.words.begin(), r.words.end(), [&](const PdfWord& w) {
-            return w.page == header.front().page && w.text == u"Conta"_s && w.mm.top() > header.front().mm.top();
+            return w.page == header.front().page && w.text == u"Conta"_s &&
+                   w.mm.top() > header.front().mm.top();
         });
         EXPECT_TRUE(lineBelow) << large.toStdString();
     }
@@ -163,7 +168,8 @@ TEST(ReportPdf, GroupsKeepTogetherAndSumsResetPerGroup)
 TEST(ReportPdf, MemoGrowsTheDetailLineAndBreaksAtWords)
 {
     const QString longText =
-        u"Lançamento sem contrapartida no período informado: a conta de resultado não foi encerrada "
+        u"Lançamento sem contrapartida no período informado: a conta de resultado não foi "
+        u"encerrada "
         "e o saldo transportado diverge do balancete anterior em mais de um centavo por documento"_s;
     std::vector<fixture::LedgerLine> lines = kSmall;
     lines[0].text = longText;
@@ -193,9 +199,9 @@ TEST(ReportPdf, OutlineMetadataAndEmbeddedFonts)
     const Rendered r = render(fixture::ledgerTemplate(), kSmall, u"outline.pdf"_s);
     const auto outline = readOutline(r.file);
     ASSERT_EQ(outline.size(), 6u);
-    const std::vector<std::pair<int, QString>> expected = {{0, u"Página 1"_s}, {1, u"ATIVO"_s},
-                                                           {2, u"CAIXA"_s},    {2, u"CLIENTES"_s},
-                                                           {1, u"PASSIVO"_s},  {2, u"FORNECEDORES"_s}};
+    const std::vector<std::pair<int, QString>> expected = {
+        {0, u"Página 1"_s}, {1, u"ATIVO"_s},   {2, u"CAIXA"_s},
+        {2, u"CLIENTES"_s}, {1, u"PASSIVO"_s}, {2, u"FORNECEDORES"_s}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(outline[i].level, expected[i].first) << i;
         EXPECT_EQ(outline[i].title, expected[i].second) << i;
@@ -203,8 +209,10 @@ TEST(ReportPdf, OutlineMetadataAndEmbeddedFonts)
     }
 
     const QString info = runTool(u"pdfinfo"_s, {r.file});
-    EXPECT_TRUE(info.contains(QRegularExpression(u"Title:\\s+Balanço de Teste"_s))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(u"Author:\\s+Korva Testes"_s))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(u"Title:\\s+Balanço de Teste"_s)))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(u"Author:\\s+Korva Testes"_s)))
+        << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(u"Pages:\\s+1\\n"_s)));
 
     const QString fonts = runTool(u"pdffonts"_s, {r.file});
@@ -284,7 +292,8 @@ TEST(ReportPdf, PageSizeOrientationAndStretchedImage)
         bool landscape;
         const char* pdfinfoSize;
     };
-    const Case cases[] = {{{215.9, 279.4}, false, "612 x 792 pts"}, {{210.079, 296.863}, false, "595 x 842 pts"},
+    const Case cases[] = {{{215.9, 279.4}, false, "612 x 792 pts"},
+                          {{210.079, 296.863}, false, "595 x 842 pts"},
                           {{210.0, 297.0}, true, "842 x 595 pts"}};
     for (const Case& c : cases) {
         ReportTemplate layout = fixture::ledgerTemplate();
@@ -319,7 +328,8 @@ TEST(ReportPdf, UnwritableFileIsAClearError)
     report.setDeviceType(u"PDFFile"_s);
     report.setTextFileName(u"/nonexistent-dir/x/report.pdf"_s);
     EXPECT_FALSE(report.print());
-    EXPECT_TRUE(report.errorString().contains(u"report.pdf"_s)) << report.errorString().toStdString();
+    EXPECT_TRUE(report.errorString().contains(u"report.pdf"_s))
+        << report.errorString().toStdString();
     report.setTextFileName(QString());
     EXPECT_FALSE(report.print());
     EXPECT_FALSE(report.errorString().isEmpty());
