@@ -4,6 +4,10 @@
 
 #include "pdfdevice.h"
 
+#include "core/os.h"
+
+#include <QDir>
+
 #include <QElapsedTimer>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -39,6 +43,11 @@ Report::Report(ReportTemplate layout, QObject* parent)
 }
 
 Report::~Report() = default;
+
+QString Report::defaultFileName()
+{
+    return QDir(os::documentsDir()).filePath(u"Report.pdf"_s);
+}
 
 void Report::setLayout(ReportTemplate layout)
 {
@@ -171,7 +180,10 @@ bool Report::print()
     }
     if (m_deviceType == u"PDFFile") {
         generate();
-        return writePdf(m_fileName);
+        if (!m_fileName.isEmpty())
+            return writePdf(m_fileName);
+        QDir().mkpath(os::documentsDir());
+        return writePdf(defaultFileName());
     }
     generateOnEventLoop();
     return true;

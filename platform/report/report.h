@@ -47,8 +47,11 @@ public:
     // "Screen", "Printer" or "PDFFile", matched without case.
     void setDeviceType(const QString& device);
     QString deviceType() const { return m_deviceType; }
+    // The PDF file of the "PDFFile" device; "Report.pdf" in the user's documents folder when
+    // none is set.
     void setTextFileName(const QString& fileName) { m_fileName = fileName; }
     QString textFileName() const { return m_fileName; }
+    static QString defaultFileName();
     void setPrintDialog(PrinterDevice::Dialog dialog) { m_printDialog = std::move(dialog); }
 
     void setLocale(const NumberLocale& locale) { m_locale = locale; }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -330,9 +331,26 @@ TEST(ReportPdf, UnwritableFileIsAClearError)
     EXPECT_FALSE(report.print());
     EXPECT_TRUE(report.errorString().contains(u"report.pdf"_s))
         << report.errorString().toStdString();
-    report.setTextFileName(QString());
-    EXPECT_FALSE(report.print());
+    EXPECT_FALSE(report.writePdf(QString()));
     EXPECT_FALSE(report.errorString().isEmpty());
+}
+
+TEST(ReportPdf, WithoutAFileNameThePdfGoesToReportPdfInTheDocumentsFolder)
+{
+    const QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    auto rows = fixture::ledgerRows(kSmall);
+    Report report(fixture::ledgerTemplate());
+    report.setPipeline(rows.get());
+    report.setDeviceType(u"PDFFile"_s);
+    const bool printed = report.print();
+    const QString expected = Report::defaultFileName();
+    qputenv("HOME", savedHome);
+    ASSERT_TRUE(printed) << report.errorString().toStdString();
+    EXPECT_TRUE(expected.startsWith(home.path())) << expected.toStdString();
+    EXPECT_TRUE(expected.endsWith(u"/Report.pdf"_s));
+    EXPECT_FALSE(wordsNamed(readWords(expected), u"RESULTADO"_s).empty());
 }
 
 } // namespace
