@@ -102,7 +102,8 @@ int runQuery(const QStringList& arguments)
     const int scale = option(arguments, QStringLiteral("--scale"), QStringLiteral("1")).toInt();
     const int runs = option(arguments, QStringLiteral("--runs"), QStringLiteral("5")).toInt();
     if (scale < 1 || runs < 1) {
-        std::fprintf(stderr, "korva-bench query: --scale and --runs need whole numbers of at least 1\n");
+        std::fprintf(stderr,
+                     "korva-bench query: --scale and --runs need whole numbers of at least 1\n");
         return 2;
     }
     QTemporaryDir dir;

@@ -53,8 +53,9 @@ std::string parse(const Arguments& args, Request& r)
     bool company = false, from = false, to = false, base = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool takesValue = a == "--user" || a == "--company" || a == "--local-company" || a == "--from" ||
-                                a == "--to" || a == "--base-date" || a == "--warehouses" || a == "--pdf";
+        const bool takesValue = a == "--user" || a == "--company" || a == "--local-company" ||
+                                a == "--from" || a == "--to" || a == "--base-date" ||
+                                a == "--warehouses" || a == "--pdf";
         if (takesValue && i + 1 >= args.size())
             return a + " needs a value";
         if (a == "--hide-zero") {
@@ -68,21 +69,26 @@ std::string parse(const Arguments& args, Request& r)
         } else if (a == "--company" || a == "--local-company") {
             const auto n = wholeNumber(args[++i]);
             if (!n || *n < 0)
-                return a + " needs a company code (a whole number, 0 for all), not '" + args[i] + "'";
+                return a + " needs a company code (a whole number, 0 for all), not '" + args[i] +
+                       "'";
             (a == "--company" ? r.parameters.codigoEmpresa : r.parameters.codigoEmpresaLocal) = *n;
             company = company || a == "--company";
         } else if (a == "--from" || a == "--to" || a == "--base-date") {
             const auto d = isoDate(args[++i]);
             if (!d)
                 return a + " needs a date written YYYY-MM-DD, not '" + args[i] + "'";
-            (a == "--from" ? r.parameters.dataInicial : a == "--to" ? r.parameters.dataFinal : r.parameters.dataBase) = *d;
+            (a == "--from" ? r.parameters.dataInicial
+             : a == "--to" ? r.parameters.dataFinal
+                           : r.parameters.dataBase) = *d;
             (a == "--from" ? from : a == "--to" ? to : base) = true;
         } else if (a == "--warehouses") {
             const QStringList items = QString::fromStdString(args[++i]).split(u',');
             for (const QString& item : items) {
                 const auto n = wholeNumber(item.toStdString());
                 if (!n)
-                    return "--warehouses needs warehouse codes separated by commas (such as 4,8), not '" + args[i] + "'";
+                    return "--warehouses needs warehouse codes separated by commas (such as 4,8), "
+                           "not '" +
+                           args[i] + "'";
                 r.parameters.almoxarifados << *n;
             }
         } else if (!a.empty() && a[0] != '-' && r.file.empty()) {

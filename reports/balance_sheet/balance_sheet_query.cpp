@@ -40,8 +40,10 @@ void bindBalanceSheetParameters(korva::db::Query& query, const BalanceSheetParam
     bindDate(query, QStringLiteral("DATA_INICIAL"), parameters.dataInicial);
     bindDate(query, QStringLiteral("DATA_FINAL"), parameters.dataFinal);
     bindDate(query, QStringLiteral("DATA_BASE"), parameters.dataBase);
-    query.paramByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).setAsFloat(parameters.codigoEmpresaLocal);
-    query.paramByName(QStringLiteral("ocultar_saldo_zero")).setAsInteger(parameters.ocultarSaldoZero ? 1 : 0);
+    query.paramByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))
+        .setAsFloat(parameters.codigoEmpresaLocal);
+    query.paramByName(QStringLiteral("ocultar_saldo_zero"))
+        .setAsInteger(parameters.ocultarSaldoZero ? 1 : 0);
 }
 
 BalanceSheetRows runBalanceSheetQuery(const BalanceSheetParameters& parameters)

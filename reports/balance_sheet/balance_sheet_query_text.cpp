@@ -378,10 +378,10 @@ constexpr const char* kCreditoOrigem = R"SQL(
 )SQL";
 
 constexpr const char* kCreditoEmpresa =
-    "   and (cc.codigo_empresa = :CODIGO_EMPRESA or (:CODIGO_EMPRESA = 0 and cc.codigo_empresa is not null))\n";
+    "   and (cc.codigo_empresa = :CODIGO_EMPRESA or (:CODIGO_EMPRESA = 0 and cc.codigo_empresa is "
+    "not null))\n";
 
-constexpr const char* kPeriodoMovimento =
-    "   and mb.data between :DATA_INICIAL and :DATA_FINAL\n";
+constexpr const char* kPeriodoMovimento = "   and mb.data between :DATA_INICIAL and :DATA_FINAL\n";
 
 constexpr const char* kContribTitulo = R"SQL(       nvl(rt.valor_liquido, 0) valor_identificado
 FROM
@@ -472,7 +472,8 @@ select 2, 'PASSIVO', 299, 'DIVERSOS', b11.origem, b11.conta, b11.descricao, '', 
  group by b11.origem, b11.conta, b11.descricao
 )SQL";
 
-constexpr const char* kOuterHead = R"SQL(select t.codigo_grande_grupo, t.descricao_grande_grupo, t.codigo_grupo, t.descricao_grupo,
+constexpr const char* kOuterHead =
+    R"SQL(select t.codigo_grande_grupo, t.descricao_grande_grupo, t.codigo_grupo, t.descricao_grupo,
        t.origem, t.codigo_subgrupo, t.descricao_subgrupo, t.detalhes_1, t.detalhes_2,
        t.saldo, t.saldo_computado,
        count(*) over (partition by t.codigo_grupo) rowcontrol_count,

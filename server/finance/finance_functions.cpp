@@ -65,7 +65,8 @@ void loadBulk(Session& session, const char* sql, int keyColumns, double date, Bu
         int64_t parts[2] = {0, 0};
         for (int i = 0; i < keyColumns; ++i) {
             const double v = sqlite3_column_double(st, i);
-            if (sqlite3_column_type(st, i) == SQLITE_NULL || v < 0 || v >= 2147483648.0 || std::floor(v) != v) {
+            if (sqlite3_column_type(st, i) == SQLITE_NULL || v < 0 || v >= 2147483648.0 ||
+                std::floor(v) != v) {
                 answers.refuse();
                 continue;
             }
@@ -90,8 +91,10 @@ Value bulkAnswer(const BulkAnswers& answers, uint64_t key, Value missing)
 void loadAbertoReceber(Session& s, double date, BulkAnswers& answers)
 {
     loadBulk(s,
-             "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.VALOR - COALESCE(R.TOTAL, 0) FROM KORVA_FIN__TITULO_RECEBER T"
-             " LEFT JOIN (SELECT SEQUENCIAL_TITULO_RECEBER, SUM(VALOR) TOTAL FROM KORVA_FIN__RECEBIMENTO_TITULO"
+             "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.VALOR - COALESCE(R.TOTAL, 0) FROM "
+             "KORVA_FIN__TITULO_RECEBER T"
+             " LEFT JOIN (SELECT SEQUENCIAL_TITULO_RECEBER, SUM(VALOR) TOTAL FROM "
+             "KORVA_FIN__RECEBIMENTO_TITULO"
              " WHERE DATA <= ?1 GROUP BY SEQUENCIAL_TITULO_RECEBER) R"
              " ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER",
              1, date, answers);
@@ -100,8 +103,10 @@ void loadAbertoReceber(Session& s, double date, BulkAnswers& answers)
 void loadAbertoPagar(Session& s, double date, BulkAnswers& answers)
 {
     loadBulk(s,
-             "SELECT T.SEQUENCIAL_TITULO_PAGAR, T.VALOR - COALESCE(X.TOTAL, 0) FROM KORVA_FIN__TITULO_PAGAR T"
-             " LEFT JOIN (SELECT SEQUENCIAL_TITULO_PAGAR, SUM(VALOR) TOTAL FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR"
+             "SELECT T.SEQUENCIAL_TITULO_PAGAR, T.VALOR - COALESCE(X.TOTAL, 0) FROM "
+             "KORVA_FIN__TITULO_PAGAR T"
+             " LEFT JOIN (SELECT SEQUENCIAL_TITULO_PAGAR, SUM(VALOR) TOTAL FROM "
+             "KORVA_FIN__TRANSACAO_TITULO_PAGAR"
              " WHERE DATA <= ?1 GROUP BY SEQUENCIAL_TITULO_PAGAR) X"
              " ON X.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR",
              1, date, answers);
@@ -114,10 +119,13 @@ void loadEstoque(Session& s, double date, BulkAnswers& answers)
 {
     loadBulk(s,
              "SELECT E.CODIGO_MATERIAL, E.CODIGO_ALMOXARIFADO, E.QUANTIDADE - COALESCE(A.TOTAL, 0)"
-             " FROM KORVA_MAT__ESTOQUE E LEFT JOIN (SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, SUM(QUANTIDADE) TOTAL"
-             " FROM KORVA_MAT__MOVIMENTO_ESTOQUE INDEXED BY KORVA_MAT__MOVIMENTO_ESTOQUE_DATA WHERE DATA > ?1"
+             " FROM KORVA_MAT__ESTOQUE E LEFT JOIN (SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, "
+             "SUM(QUANTIDADE) TOTAL"
+             " FROM KORVA_MAT__MOVIMENTO_ESTOQUE INDEXED BY KORVA_MAT__MOVIMENTO_ESTOQUE_DATA "
+             "WHERE DATA > ?1"
              " GROUP BY CODIGO_MATERIAL, CODIGO_ALMOXARIFADO) A"
-             " ON A.CODIGO_MATERIAL = E.CODIGO_MATERIAL AND A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO"
+             " ON A.CODIGO_MATERIAL = E.CODIGO_MATERIAL AND A.CODIGO_ALMOXARIFADO = "
+             "E.CODIGO_ALMOXARIFADO"
              " WHERE E.QUANTIDADE IS NOT NULL",
              2, date, answers);
 }
@@ -126,7 +134,8 @@ void loadEstoque(Session& s, double date, BulkAnswers& answers)
 void loadCusto(Session& s, double date, BulkAnswers& answers)
 {
     loadBulk(s,
-             "SELECT CODIGO_MATERIAL, CODIGO_EMPRESA, CUSTO_MEDIO, MAX(DATA) FROM KORVA_MAT__CUSTO_MATERIAL"
+             "SELECT CODIGO_MATERIAL, CODIGO_EMPRESA, CUSTO_MEDIO, MAX(DATA) FROM "
+             "KORVA_MAT__CUSTO_MATERIAL"
              " WHERE DATA <= ?1 GROUP BY CODIGO_MATERIAL, CODIGO_EMPRESA",
              2, date, answers);
 }
@@ -137,12 +146,13 @@ Value saldoAnterior(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
-    return number(lookup(s,
-                         "SELECT COALESCE(C.SALDO_INICIAL, 0) + COALESCE((SELECT SUM(COALESCE(S.VALOR_CREDITO, 0)"
-                         " - COALESCE(S.VALOR_DEBITO, 0)) FROM KORVA_FIN__SALDO_CONTA S"
-                         " WHERE S.SEQUENCIAL_CONTA_CORRENTE = ?1 AND S.DATA < ?2), 0)"
-                         " FROM KORVA_FIN__CONTA_CORRENTE C WHERE C.SEQUENCIAL_CONTA_CORRENTE = ?1",
-                         a, {0, 1}));
+    return number(lookup(
+        s,
+        "SELECT COALESCE(C.SALDO_INICIAL, 0) + COALESCE((SELECT SUM(COALESCE(S.VALOR_CREDITO, 0)"
+        " - COALESCE(S.VALOR_DEBITO, 0)) FROM KORVA_FIN__SALDO_CONTA S"
+        " WHERE S.SEQUENCIAL_CONTA_CORRENTE = ?1 AND S.DATA < ?2), 0)"
+        " FROM KORVA_FIN__CONTA_CORRENTE C WHERE C.SEQUENCIAL_CONTA_CORRENTE = ?1",
+        a, {0, 1}));
 }
 
 // Value of the title less what its receipts settled up to the date, both ends included.
@@ -153,11 +163,12 @@ Value valorAbertoReceber(Session& s, const Args& a)
     if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadAbertoReceber))
         if (const auto titulo = keyPart(a, 0))
             return bulkAnswer(*bulk, BulkAnswers::key(*titulo), Value());
-    return number(lookup(s,
-                         "SELECT T.VALOR - COALESCE((SELECT SUM(R.VALOR) FROM KORVA_FIN__RECEBIMENTO_TITULO R"
-                         " WHERE R.SEQUENCIAL_TITULO_RECEBER = ?1 AND R.DATA <= ?2), 0)"
-                         " FROM KORVA_FIN__TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = ?1",
-                         a, {0, 1}));
+    return number(
+        lookup(s,
+               "SELECT T.VALOR - COALESCE((SELECT SUM(R.VALOR) FROM KORVA_FIN__RECEBIMENTO_TITULO R"
+               " WHERE R.SEQUENCIAL_TITULO_RECEBER = ?1 AND R.DATA <= ?2), 0)"
+               " FROM KORVA_FIN__TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = ?1",
+               a, {0, 1}));
 }
 
 // Value of the title less its settling transactions up to the date.
@@ -168,11 +179,12 @@ Value valorAbertoPagar(Session& s, const Args& a)
     if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadAbertoPagar))
         if (const auto titulo = keyPart(a, 0))
             return bulkAnswer(*bulk, BulkAnswers::key(*titulo), Value());
-    return number(lookup(s,
-                         "SELECT T.VALOR - COALESCE((SELECT SUM(X.VALOR) FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR X"
-                         " WHERE X.SEQUENCIAL_TITULO_PAGAR = ?1 AND X.DATA <= ?2), 0)"
-                         " FROM KORVA_FIN__TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = ?1",
-                         a, {0, 1}));
+    return number(lookup(
+        s,
+        "SELECT T.VALOR - COALESCE((SELECT SUM(X.VALOR) FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR X"
+        " WHERE X.SEQUENCIAL_TITULO_PAGAR = ?1 AND X.DATA <= ?2), 0)"
+        " FROM KORVA_FIN__TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = ?1",
+        a, {0, 1}));
 }
 
 // Quantity of the material in the warehouse at the end of the date: the stock record's balance
@@ -188,14 +200,16 @@ Value estoqueAtualAlmoxarifado(Session& s, const Args& a)
             if (const auto found = bulk->find(BulkAnswers::key(*material, *almoxarifado)))
                 return number(*found);
     }
-    return number(lookup(s,
-                         "SELECT COALESCE((SELECT E.QUANTIDADE - COALESCE((SELECT SUM(M.QUANTIDADE)"
-                         " FROM KORVA_MAT__MOVIMENTO_ESTOQUE M WHERE M.CODIGO_MATERIAL = ?1"
-                         " AND M.CODIGO_ALMOXARIFADO = ?2 AND M.DATA > ?3), 0) FROM KORVA_MAT__ESTOQUE E"
-                         " WHERE E.CODIGO_ALMOXARIFADO = ?2 AND E.CODIGO_MATERIAL = ?1 AND E.QUANTIDADE IS NOT NULL),"
-                         " (SELECT COALESCE(SUM(M.QUANTIDADE), 0) FROM KORVA_MAT__MOVIMENTO_ESTOQUE M"
-                         " WHERE M.CODIGO_MATERIAL = ?1 AND M.CODIGO_ALMOXARIFADO = ?2 AND M.DATA <= ?3))",
-                         a, {0, 1, 2}));
+    return number(
+        lookup(s,
+               "SELECT COALESCE((SELECT E.QUANTIDADE - COALESCE((SELECT SUM(M.QUANTIDADE)"
+               " FROM KORVA_MAT__MOVIMENTO_ESTOQUE M WHERE M.CODIGO_MATERIAL = ?1"
+               " AND M.CODIGO_ALMOXARIFADO = ?2 AND M.DATA > ?3), 0) FROM KORVA_MAT__ESTOQUE E"
+               " WHERE E.CODIGO_ALMOXARIFADO = ?2 AND E.CODIGO_MATERIAL = ?1 AND E.QUANTIDADE IS "
+               "NOT NULL),"
+               " (SELECT COALESCE(SUM(M.QUANTIDADE), 0) FROM KORVA_MAT__MOVIMENTO_ESTOQUE M"
+               " WHERE M.CODIGO_MATERIAL = ?1 AND M.CODIGO_ALMOXARIFADO = ?2 AND M.DATA <= ?3))",
+               a, {0, 1, 2}));
 }
 
 // The company's latest average-cost record of the material on or before the date; none: NULL.
@@ -221,12 +235,13 @@ Value valorSaldoBoletim(Session& s, const Args& a)
 {
     if (anyNull(a) || a.text(1) != "D")
         return {};
-    return number(lookup(s,
-                         "SELECT (SELECT SUM(I.VALOR) FROM KORVA_VEN__BOLETIM_OCORRENCIA_DEV_ITEM I"
-                         " WHERE I.ID_BOLETIM_OCORRENCIA_DEV = ?1)"
-                         " - COALESCE((SELECT SUM(U.VALOR) FROM KORVA_VEN__BOLETIM_OCORRENCIA_DEV_USO U"
-                         " WHERE U.ID_BOLETIM_OCORRENCIA_DEV = ?1), 0)",
-                         a, {0}));
+    return number(
+        lookup(s,
+               "SELECT (SELECT SUM(I.VALOR) FROM KORVA_VEN__BOLETIM_OCORRENCIA_DEV_ITEM I"
+               " WHERE I.ID_BOLETIM_OCORRENCIA_DEV = ?1)"
+               " - COALESCE((SELECT SUM(U.VALOR) FROM KORVA_VEN__BOLETIM_OCORRENCIA_DEV_USO U"
+               " WHERE U.ID_BOLETIM_OCORRENCIA_DEV = ?1), 0)",
+               a, {0}));
 }
 
 // The index's latest value on or before the date; the national currency is worth 1.
@@ -234,11 +249,12 @@ Value valorIndice(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
-    return number(lookup(s,
-                         "SELECT CASE WHEN EXISTS (SELECT 1 FROM KORVA__CONFIG_KORVA WHERE MOEDA_NACIONAL = ?1)"
-                         " THEN 1 ELSE (SELECT VALOR FROM KORVA_FIN__INDICE_VALOR WHERE CODIGO_INDICE = ?1"
-                         " AND DATA <= ?2 ORDER BY DATA DESC LIMIT 1) END",
-                         a, {0, 1}));
+    return number(lookup(
+        s,
+        "SELECT CASE WHEN EXISTS (SELECT 1 FROM KORVA__CONFIG_KORVA WHERE MOEDA_NACIONAL = ?1)"
+        " THEN 1 ELSE (SELECT VALOR FROM KORVA_FIN__INDICE_VALOR WHERE CODIGO_INDICE = ?1"
+        " AND DATA <= ?2 ORDER BY DATA DESC LIMIT 1) END",
+        a, {0, 1}));
 }
 
 // What was paid with the advance title against other titles, by transactions dated up to the
@@ -260,11 +276,13 @@ Value valorRessarcimento(Session& s, const Args& a)
 {
     if (anyNull(a))
         return Value(0.0);
-    return number(lookup(s,
-                         "SELECT COALESCE(SUM(R.VALOR), 0) FROM KORVA_FIN__ADIANTAMENTO_RESARCIMENTO A"
-                         " JOIN KORVA_FIN__RECEBIMENTO_TITULO R ON R.SEQUENCIAL_TITULO_RECEBER = A.SEQUENCIAL_TITULO_RECEBER"
-                         " WHERE A.ID_ADIANTAMENTO_FORNECEDOR = ?1 AND R.DATA <= ?2",
-                         a, {0, 1}));
+    return number(
+        lookup(s,
+               "SELECT COALESCE(SUM(R.VALOR), 0) FROM KORVA_FIN__ADIANTAMENTO_RESARCIMENTO A"
+               " JOIN KORVA_FIN__RECEBIMENTO_TITULO R ON R.SEQUENCIAL_TITULO_RECEBER = "
+               "A.SEQUENCIAL_TITULO_RECEBER"
+               " WHERE A.ID_ADIANTAMENTO_FORNECEDOR = ?1 AND R.DATA <= ?2",
+               a, {0, 1}));
 }
 
 const FunctionDef kFunctions[] = {

@@ -6,11 +6,8 @@ namespace korva::server {
 const SchemaModule& financeModule()
 {
     static const SchemaModule module{
-        "finance",
-        finance::createStatements(),
-        finance::functions(),
-        finance::seedDemo,
-        finance::seedScale,
+        "finance",         finance::createStatements(), finance::functions(),
+        finance::seedDemo, finance::seedScale,
     };
     return module;
 }

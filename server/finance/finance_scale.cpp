@@ -23,7 +23,8 @@ namespace korva::server::finance {
 namespace {
 
 struct Null
-{};
+{
+};
 using Cell = std::variant<Null, int64_t, double, std::string>;
 
 // One prepared insert, run once per row.
@@ -76,7 +77,10 @@ public:
     int64_t below(int64_t n) { return static_cast<int64_t>(next() % static_cast<uint64_t>(n)); }
     bool chance(int percent) { return below(100) < percent; }
     // An amount in cents between lo and hi, as a decimal with two places.
-    double amount(int lo, int hi) { return static_cast<double>(lo * 100 + below((hi - lo) * 100)) / 100.0; }
+    double amount(int lo, int hi)
+    {
+        return static_cast<double>(lo * 100 + below((hi - lo) * 100)) / 100.0;
+    }
 
 private:
     uint64_t m_state = 0x9E3779B97F4A7C15ull;
@@ -164,9 +168,9 @@ void seedBanks(Session& s, Random& r, int scale)
     for (int64_t a = 1; a <= accounts; ++a) {
         const int64_t bank = banks[a % 3];
         const Cell type = a % 10 == 0 ? Cell(Null{}) : Cell(int64_t(a % 3 == 0 ? 105 : 101));
-        conta.row({a, bank * 100 + a % 10, int64_t(1 + a % 2), type, text("CONTA ", a), text("", 10000 + a),
-                   text("", a % 10), std::string(a % 50 == 0 ? "N" : "S"), int64_t(a % 25 == 0 ? 0 : 1),
-                   r.amount(0, 100000)});
+        conta.row({a, bank * 100 + a % 10, int64_t(1 + a % 2), type, text("CONTA ", a),
+                   text("", 10000 + a), text("", a % 10), std::string(a % 50 == 0 ? "N" : "S"),
+                   int64_t(a % 25 == 0 ? 0 : 1), r.amount(0, 100000)});
         for (int d = 0; d < 365; ++d)
             saldo.row({a, day(d), r.amount(0, 2000), r.amount(0, 2000)});
     }
@@ -195,10 +199,11 @@ void seedReceivables(Session& s, Random& r, int scale)
                 baixa = day(when);
         }
         const bool d = origem == "D";
-        titulo.row({t, text("R-", t), origem, int64_t(1 + t % 2), int64_t(1 + t % 3), int64_t(1 + t % 1000),
-                    d ? Cell(Null{}) : Cell(int64_t(1 + t % 10)),
+        titulo.row({t, text("R-", t), origem, int64_t(1 + t % 2), int64_t(1 + t % 3),
+                    int64_t(1 + t % 1000), d ? Cell(Null{}) : Cell(int64_t(1 + t % 10)),
                     d && t % 20 ? Cell(int64_t(1 + t % 5)) : Cell(Null{}),
-                    d ? Cell(int64_t(1101 + t % 50)) : Cell(Null{}), day(emissao), baixa, valor, int64_t(1), Null{}});
+                    d ? Cell(int64_t(1101 + t % 50)) : Cell(Null{}), day(emissao), baixa, valor,
+                    int64_t(1), Null{}});
         if (d && t % 50 == 0) {
             relacionamento.row({t, 900000 + t});
             if (t % 100 == 0)
@@ -226,13 +231,15 @@ void seedPayables(Session& s, Random& r, int scale)
             if (full)
                 baixa = day(emissao + 20);
         }
-        titulo.row({t, text("P-", t), origem, int64_t(1 + t % 2), int64_t(1 + t % 3), int64_t(1 + t % 1000),
-                    day(emissao), baixa, valor, int64_t(1), Null{}, std::string("A"), Null{}});
+        titulo.row({t, text("P-", t), origem, int64_t(1 + t % 2), int64_t(1 + t % 3),
+                    int64_t(1 + t % 1000), day(emissao), baixa, valor, int64_t(1), Null{},
+                    std::string("A"), Null{}});
         const bool supplier = origem == "M" || origem == "O";
         const double first = r.chance(50) ? valor : cents(valor * 0.6);
         custo.row({++allocation, t, supplier ? int64_t(57) : int64_t(2101 + t % 50), first});
         if (first < valor)
-            custo.row({++allocation, t, supplier ? int64_t(58) : int64_t(2101 + (t + 7) % 50), cents(valor - first)});
+            custo.row({++allocation, t, supplier ? int64_t(58) : int64_t(2101 + (t + 7) % 50),
+                       cents(valor - first)});
     }
 }
 
@@ -259,23 +266,25 @@ void seedAdvances(Session& s, Random& r, int scale)
         const double valor = r.amount(500, 20000);
         const bool foreign = k % 10 == 0;
         const int64_t fornecedor = 1 + k % 1000;
-        titulo.row({t, text("AD-", k), std::string("A"), int64_t(1 + k % 2), int64_t(1), fornecedor, day(emissao),
-                    day(emissao + 3), valor, int64_t(foreign ? 2 : 1),
-                    foreign && k % 20 ? Cell(5.25) : Cell(0.0), std::string(k % 97 == 0 ? "R" : "A"),
-                    source == 4 ? Cell(t) : Cell(Null{})});
+        titulo.row({t, text("AD-", k), std::string("A"), int64_t(1 + k % 2), int64_t(1), fornecedor,
+                    day(emissao), day(emissao + 3), valor, int64_t(foreign ? 2 : 1),
+                    foreign && k % 20 ? Cell(5.25) : Cell(0.0),
+                    std::string(k % 97 == 0 ? "R" : "A"), source == 4 ? Cell(t) : Cell(Null{})});
         if (source != 3 && source != 4)
             registro.row({t, t, valor});
         const int64_t offsetDay = emissao + 3 + r.below(30);
         switch (source) {
         case 0: // refunded through a receivable title
             ressarcimento.row({t, t, t});
-            receber.row({t, text("RS-", k), std::string("A"), int64_t(1 + k % 2), int64_t(1), Null{}, Null{}, Null{},
-                         Null{}, day(emissao + 5), Null{}, cents(valor / 2), int64_t(1), Null{}});
+            receber.row({t, text("RS-", k), std::string("A"), int64_t(1 + k % 2), int64_t(1),
+                         Null{}, Null{}, Null{}, Null{}, day(emissao + 5), Null{}, cents(valor / 2),
+                         int64_t(1), Null{}});
             recebimento.row({t, t, Null{}, day(offsetDay), cents(valor / 4), cents(valor / 4)});
             break;
         case 1: // offset by two note instalments
             for (int64_t i = 0; i < 2; ++i) {
-                nota.row({t * 2 + i, fornecedor, day(offsetDay), day(offsetDay + i), cents(valor / 3)});
+                nota.row(
+                    {t * 2 + i, fornecedor, day(offsetDay), day(offsetDay + i), cents(valor / 3)});
                 vencimento.row({t * 2 + i, t * 2 + i, t, cents(valor / 3)});
             }
             break;
@@ -307,7 +316,8 @@ void seedStock(Session& s, Random& r, int scale)
     Inserter movimento(s, "KORVA_MAT__MOVIMENTO_ESTOQUE", 4);
     Inserter custo(s, "KORVA_MAT__CUSTO_MATERIAL", 4);
     for (int64_t w = 0; w < 10; ++w)
-        almoxarifado.row({2001 + w, text("ALMOXARIFADO SINTETICO ", 2001 + w), int64_t(1 + w % 2), int64_t(1)});
+        almoxarifado.row(
+            {2001 + w, text("ALMOXARIFADO SINTETICO ", 2001 + w), int64_t(1 + w % 2), int64_t(1)});
     const int64_t materials = 10000LL * scale;
     int64_t product = 0;
     for (int64_t m = 1; m <= materials; ++m) {
@@ -354,13 +364,15 @@ void seedCredits(Session& s, Random& r, int scale)
         const bool identified = tipo == "A" && c % 3 == 0;
         const bool reversed = c % 53 == 0;
         const bool returned = tipo == "V" && c % 2 == 0;
-        credito.row({c, mov, tipo, int64_t(1 + c % 1000), valor, identified ? day(data + 40) : Cell(Null{}),
+        credito.row({c, mov, tipo, int64_t(1 + c % 1000), valor,
+                     identified ? day(data + 40) : Cell(Null{}),
                      reversed ? Cell(std::string("USUARIO")) : Cell(Null{}),
                      returned ? day(data + 15) : Cell(Null{})});
         switch (c % 4) {
         case 0: { // a receipt identifies part of it
             const int64_t rec = receiptBase + c;
-            recebimento.row({rec, 1 + c % 1000, mov, day(data + 10), cents(valor / 2), cents(valor / 2)});
+            recebimento.row(
+                {rec, 1 + c % 1000, mov, day(data + 10), cents(valor / 2), cents(valor / 2)});
             identificado.row({c, c, rec});
             break;
         }
@@ -368,7 +380,8 @@ void seedCredits(Session& s, Random& r, int scale)
             cheque.row({c, mov, day(data + 5), cents(valor / 3)});
             break;
         case 2: // partly returned
-            movimento.row({mov + 1, 1 + c % accounts, day(data + 7), cents(valor / 4), text("DEV-", c)});
+            movimento.row(
+                {mov + 1, 1 + c % accounts, day(data + 7), cents(valor / 4), text("DEV-", c)});
             devolucao.row({c, c, mov + 1});
             break;
         default:

@@ -27,7 +27,8 @@ balance_sheet::BalanceSheetParameters QueryFixture::demoParameters()
     return p;
 }
 
-balance_sheet::BalanceSheetRows QueryFixture::run(const balance_sheet::BalanceSheetParameters& parameters)
+balance_sheet::BalanceSheetRows
+QueryFixture::run(const balance_sheet::BalanceSheetParameters& parameters)
 {
     return balance_sheet::runBalanceSheetQuery(parameters);
 }
@@ -53,8 +54,8 @@ QString rowText(const QVariantList& row)
     return cells.join(u'\t');
 }
 
-QString saldoOf(const balance_sheet::BalanceSheetRows& rows, const QString& origem, const QString& subgrupo,
-                const QString& detalhes1)
+QString saldoOf(const balance_sheet::BalanceSheetRows& rows, const QString& origem,
+                const QString& subgrupo, const QString& detalhes1)
 {
     const int o = int(rows.columns.indexOf(QStringLiteral("ORIGEM")));
     const int s = int(rows.columns.indexOf(QStringLiteral("CODIGO_SUBGRUPO")));

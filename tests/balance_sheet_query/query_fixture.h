@@ -32,7 +32,7 @@ protected:
 QString rowText(const QVariantList& row);
 // The SALDO of the line with that ORIGEM, CODIGO_SUBGRUPO and DETALHES_1 (empty texts match
 // NULL): its text, "" for a NULL amount, "absent" when there is no such line.
-QString saldoOf(const balance_sheet::BalanceSheetRows& rows, const QString& origem, const QString& subgrupo,
-                const QString& detalhes1 = {});
+QString saldoOf(const balance_sheet::BalanceSheetRows& rows, const QString& origem,
+                const QString& subgrupo, const QString& detalhes1 = {});
 
 } // namespace korva::test

@@ -15,7 +15,8 @@ namespace {
 constexpr int kRows = 6000;
 
 // Runs one statement once per row with the given numbers bound by position name p0, p1, ...
-void insertRows(korva_db* db, const char* sql, int rows, const std::function<std::vector<double>(int)>& values)
+void insertRows(korva_db* db, const char* sql, int rows,
+                const std::function<std::vector<double>(int)>& values)
 {
     korva_stmt* st = nullptr;
     ASSERT_EQ(korva_prepare(db, sql, &st), KORVA_OK) << korva_errmsg(db);
@@ -40,61 +41,90 @@ TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
 {
     exec(QStringLiteral("SAVEPOINT carga"));
     insertRows(m_host,
-               "INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, ORIGEM, CODIGO_EMPRESA, VALOR) "
+               "INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, ORIGEM, "
+               "CODIGO_EMPRESA, VALOR) "
                "VALUES (:p0, 'X', 1, :p1)",
-               kRows, [](int i) { return std::vector<double>{10000.0 + i, 100.0 + i * 0.37}; });
-    insertRows(m_host,
-               "INSERT INTO KORVA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, DATA, VALOR) "
-               "VALUES (:p0, :p1, :p2, :p3)",
-               kRows, [](int i) { return std::vector<double>{10000.0 + i, 10000.0 + i / 2 * 2, day(i % 360), 7.25}; });
-    insertRows(m_host,
-               "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, ORIGEM, CODIGO_EMPRESA, VALOR) "
-               "VALUES (:p0, 'X', 1, :p1)",
-               kRows, [](int i) { return std::vector<double>{10000.0 + i, 50.0 + i * 0.11}; });
-    insertRows(m_host,
-               "INSERT INTO KORVA_FIN.TRANSACAO_TITULO_PAGAR (ID_TRANSACAO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, DATA, "
-               "VALOR) VALUES (:p0, :p1, :p2, :p3)",
-               kRows, [](int i) { return std::vector<double>{10000.0 + i, 10000.0 + i % 3000, day(i % 300), 3.5}; });
-    std::vector<double> balance(kRows, 0.0);
-    insertRows(m_host,
-               "INSERT INTO KORVA_MAT.MOVIMENTO_ESTOQUE (CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, DATA, QUANTIDADE) "
-               "VALUES (:p0, :p1, :p2, :p3)",
-               2 * kRows, [&balance](int i) {
-                   const int k = i * 7 % kRows; // every stock record gets movements, in another order
-                   balance[size_t(k)] += 3.0 + i % 5;
-                   return std::vector<double>{1000.0 + k, k % 2 ? 4.0 : 8.0, day(i % 365), 3.0 + i % 5};
+               kRows, [](int i) {
+                   return std::vector<double>{10000.0 + i, 100.0 + i * 0.37};
                });
+    insertRows(m_host,
+               "INSERT INTO KORVA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, "
+               "SEQUENCIAL_TITULO_RECEBER, DATA, VALOR) "
+               "VALUES (:p0, :p1, :p2, :p3)",
+               kRows, [](int i) {
+                   return std::vector<double>{10000.0 + i, 10000.0 + i / 2 * 2, day(i % 360), 7.25};
+               });
+    insertRows(m_host,
+               "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, ORIGEM, "
+               "CODIGO_EMPRESA, VALOR) "
+               "VALUES (:p0, 'X', 1, :p1)",
+               kRows, [](int i) {
+                   return std::vector<double>{10000.0 + i, 50.0 + i * 0.11};
+               });
+    insertRows(m_host,
+               "INSERT INTO KORVA_FIN.TRANSACAO_TITULO_PAGAR (ID_TRANSACAO_TITULO_PAGAR, "
+               "SEQUENCIAL_TITULO_PAGAR, DATA, "
+               "VALOR) VALUES (:p0, :p1, :p2, :p3)",
+               kRows, [](int i) {
+                   return std::vector<double>{10000.0 + i, 10000.0 + i % 3000, day(i % 300), 3.5};
+               });
+    std::vector<double> balance(kRows, 0.0);
+    insertRows(
+        m_host,
+        "INSERT INTO KORVA_MAT.MOVIMENTO_ESTOQUE (CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, DATA, "
+        "QUANTIDADE) "
+        "VALUES (:p0, :p1, :p2, :p3)",
+        2 * kRows, [&balance](int i) {
+            const int k = i * 7 % kRows; // every stock record gets movements, in another order
+            balance[size_t(k)] += 3.0 + i % 5;
+            return std::vector<double>{1000.0 + k, k % 2 ? 4.0 : 8.0, day(i % 365), 3.0 + i % 5};
+        });
     // Stock records carry their balance, every movement included; one in five has none and is
     // answered from the movements alone.
     insertRows(m_host,
-               "INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, QUANTIDADE) VALUES (:p0, :p1, :p2)",
-               kRows, [&balance](int i) { return std::vector<double>{i % 2 ? 4.0 : 8.0, 1000.0 + i, balance[size_t(i)]}; });
-    exec(QStringLiteral("UPDATE KORVA_MAT.ESTOQUE SET QUANTIDADE = NULL WHERE MOD(CODIGO_MATERIAL, 5) = 0"));
-    insertRows(m_host,
-               "INSERT INTO KORVA_MAT.CUSTO_MATERIAL (CODIGO_MATERIAL, CODIGO_EMPRESA, DATA, CUSTO_MEDIO) "
-               "VALUES (:p0, 1, :p1, :p2)",
-               2 * kRows, [](int i) { return std::vector<double>{1000.0 + i % kRows, day(i * 13 % 365), 1.0 + i % 17}; });
+               "INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, QUANTIDADE) "
+               "VALUES (:p0, :p1, :p2)",
+               kRows, [&balance](int i) {
+                   return std::vector<double>{i % 2 ? 4.0 : 8.0, 1000.0 + i, balance[size_t(i)]};
+               });
+    exec(QStringLiteral(
+        "UPDATE KORVA_MAT.ESTOQUE SET QUANTIDADE = NULL WHERE MOD(CODIGO_MATERIAL, 5) = 0"));
+    insertRows(
+        m_host,
+        "INSERT INTO KORVA_MAT.CUSTO_MATERIAL (CODIGO_MATERIAL, CODIGO_EMPRESA, DATA, CUSTO_MEDIO) "
+        "VALUES (:p0, 1, :p1, :p2)",
+        2 * kRows, [](int i) {
+            return std::vector<double>{1000.0 + i % kRows, day(i * 13 % 365), 1.0 + i % 17};
+        });
 
     // Each statement counts the rows whose function answer differs from the rule; the function
     // runs once per row over more rows than the bulk threshold.
     const char* const checks[] = {
-        "select count(*) from (select korva_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :d) v,"
+        "select count(*) from (select "
+        "korva_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :d) v,"
         " t.valor - nvl((select sum(r.valor) from korva_fin.recebimento_titulo r"
         " where r.sequencial_titulo_receber = t.sequencial_titulo_receber and r.data <= :d), 0) e"
         " from korva_fin.titulo_receber t) where nvl(abs(v - e), 1) > 0.000001",
-        "select count(*) from (select korva_fin.pkg_titulo_pagar.valor_aberto(t.sequencial_titulo_pagar, :d) v,"
+        "select count(*) from (select "
+        "korva_fin.pkg_titulo_pagar.valor_aberto(t.sequencial_titulo_pagar, :d) v,"
         " t.valor - nvl((select sum(x.valor) from korva_fin.transacao_titulo_pagar x"
         " where x.sequencial_titulo_pagar = t.sequencial_titulo_pagar and x.data <= :d), 0) e"
         " from korva_fin.titulo_pagar t) where nvl(abs(v - e), 1) > 0.000001",
-        "select count(*) from (select korva_mat.estoque_atual_almoxarifado(e.codigo_material, e.codigo_almoxarifado, :d) v,"
-        " nvl((select sum(m.quantidade) from korva_mat.movimento_estoque m where m.codigo_material = e.codigo_material"
+        "select count(*) from (select korva_mat.estoque_atual_almoxarifado(e.codigo_material, "
+        "e.codigo_almoxarifado, :d) v,"
+        " nvl((select sum(m.quantidade) from korva_mat.movimento_estoque m where m.codigo_material "
+        "= e.codigo_material"
         " and m.codigo_almoxarifado = e.codigo_almoxarifado and m.data <= :d), 0) q"
         " from korva_mat.estoque e) where nvl(abs(v - q), 1) > 0.000001",
         "select count(*) from (select korva_mat.custo_medio(e.codigo_material, :d, 1) v,"
-        " (select c.custo_medio from korva_mat.custo_material c where c.codigo_material = e.codigo_material"
-        " and c.codigo_empresa = 1 and c.data = (select max(c2.data) from korva_mat.custo_material c2"
-        " where c2.codigo_material = e.codigo_material and c2.codigo_empresa = 1 and c2.data <= :d)) q"
-        " from korva_mat.estoque e) where nvl(abs(v - q), 1) > 0.000001 and not (v is null and q is null)",
+        " (select c.custo_medio from korva_mat.custo_material c where c.codigo_material = "
+        "e.codigo_material"
+        " and c.codigo_empresa = 1 and c.data = (select max(c2.data) from korva_mat.custo_material "
+        "c2"
+        " where c2.codigo_material = e.codigo_material and c2.codigo_empresa = 1 and c2.data <= "
+        ":d)) q"
+        " from korva_mat.estoque e) where nvl(abs(v - q), 1) > 0.000001 and not (v is null and q "
+        "is null)",
     };
     for (const char* sql : checks) {
         SCOPED_TRACE(sql);

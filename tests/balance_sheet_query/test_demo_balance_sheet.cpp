@@ -14,16 +14,20 @@ namespace {
 // docs/demo-data.md, "Expected rows" (company 1, all local companies, 01/01/2025 to 30/06/2025,
 // base date 15/07/2025, warehouses 4 and 8, zero balances shown). Columns in result order.
 const char* const kExpected[] = {
-    "1\tATIVO\t101\tBANCOS CONTA MOVIMENTO\tB\t1\tBB MOVIMENTO\t12345-6\tBANCO DO BRASIL\t6800.5\t6800.5\t3\t1",
-    "1\tATIVO\t101\tBANCOS CONTA MOVIMENTO\tB\t1\tBB POUPANCA\t99887-1\tBANCO DO BRASIL\t0\t0\t3\t2",
-    "1\tATIVO\t101\tBANCOS CONTA MOVIMENTO\tB\t237\tBRADESCO MOVIMENTO\t7788\tBRADESCO\t1500\t1500\t3\t3",
+    "1\tATIVO\t101\tBANCOS CONTA MOVIMENTO\tB\t1\tBB MOVIMENTO\t12345-6\tBANCO DO "
+    "BRASIL\t6800.5\t6800.5\t3\t1",
+    "1\tATIVO\t101\tBANCOS CONTA MOVIMENTO\tB\t1\tBB POUPANCA\t99887-1\tBANCO DO "
+    "BRASIL\t0\t0\t3\t2",
+    "1\tATIVO\t101\tBANCOS CONTA MOVIMENTO\tB\t237\tBRADESCO "
+    "MOVIMENTO\t7788\tBRADESCO\t1500\t1500\t3\t3",
     "1\tATIVO\t102\tCLIENTES\tF\t1\tCARTEIRA\t\t\t850\t850\t3\t1",
     "1\tATIVO\t102\tCLIENTES\tF\t2\tCOBRANCA BANCARIA\t\t\t3000\t3000\t3\t2",
     "1\tATIVO\t102\tCLIENTES\tDV\t9999\t(-) DEVOLUCOES DE VENDAS\t\t\t-550\t-550\t3\t3",
     "1\tATIVO\t103\tESTOQUES\tE\t4\tAlmoxarifado Central\t\t\t1075.83\t1075.83\t2\t1",
     "1\tATIVO\t103\tESTOQUES\tE\t8\tDepósito de Produtos Acabados\t\t\t266.67\t266.67\t2\t2",
     "1\tATIVO\t104\tADIANTAMENTOS\tAF\t1\tANDIANTAMENTO FORNECEDORES\t\t\t4100\t4100\t1\t1",
-    "1\tATIVO\t105\tAPLICACOES FINANCEIRAS\tB\t341\tITAU APLICACAO\t55001-X\tITAU UNIBANCO\t20250.25\t20250.25\t1\t1",
+    "1\tATIVO\t105\tAPLICACOES FINANCEIRAS\tB\t341\tITAU APLICACAO\t55001-X\tITAU "
+    "UNIBANCO\t20250.25\t20250.25\t1\t1",
     "1\tATIVO\t199\tDIVERSOS\tD\t1101\tEMPRESTIMOS A COLIGADAS\t\t\t5200\t5200\t2\t1",
     "1\tATIVO\t199\tDIVERSOS\tD\t1102\tADIANTAMENTOS A EMPREGADOS\t\t\t75\t75\t2\t2",
     "2\tPASSIVO\t201\tFORNECEDORES\tM\t57\tFORNECEDORES NACIONAIS\t\t\t839.99\t-839.99\t2\t1",
@@ -71,9 +75,10 @@ TEST_F(QueryFixture, DemoBalanceSheetMatchesTheHandComputedRows)
 {
     const auto result = run(demoParameters());
     EXPECT_EQ(result.columns,
-              QString::fromLatin1("CODIGO_GRANDE_GRUPO DESCRICAO_GRANDE_GRUPO CODIGO_GRUPO DESCRICAO_GRUPO ORIGEM "
-                                  "CODIGO_SUBGRUPO DESCRICAO_SUBGRUPO DETALHES_1 DETALHES_2 SALDO SALDO_COMPUTADO "
-                                  "ROWCONTROL_COUNT ROWCONTROL_NUM")
+              QString::fromLatin1(
+                  "CODIGO_GRANDE_GRUPO DESCRICAO_GRANDE_GRUPO CODIGO_GRUPO DESCRICAO_GRUPO ORIGEM "
+                  "CODIGO_SUBGRUPO DESCRICAO_SUBGRUPO DETALHES_1 DETALHES_2 SALDO SALDO_COMPUTADO "
+                  "ROWCONTROL_COUNT ROWCONTROL_NUM")
                   .split(u' '));
     QStringList actual, expected;
     for (const QVariantList& row : result.rows)
@@ -97,15 +102,17 @@ TEST_F(QueryFixture, DemoTotalsMatchTheDocument)
     double ativo = 0, passivo = 0, resultado = 0;
     for (const QVariantList& row : result.rows) {
         const double s = row[saldo].isValid() ? row[saldo].toDouble() : 0.0;
-        groups[row[grupo].isValid() ? QString::number(row[grupo].toDouble()) : QStringLiteral("none")] += s;
+        groups[row[grupo].isValid() ? QString::number(row[grupo].toDouble())
+                                    : QStringLiteral("none")] += s;
         (row[grande].toDouble() == 1 ? ativo : passivo) += s;
         resultado += row[computado].isValid() ? row[computado].toDouble() : 0.0;
     }
     const QMap<QString, double> expected = {
-        {QStringLiteral("101"), 8300.50},  {QStringLiteral("102"), 3300.00},  {QStringLiteral("103"), 1342.50},
-        {QStringLiteral("104"), 4100.00},  {QStringLiteral("105"), 20250.25}, {QStringLiteral("199"), 5275.00},
-        {QStringLiteral("201"), -100.01},  {QStringLiteral("202"), 2380.00},  {QStringLiteral("299"), 2020.00},
-        {QStringLiteral("none"), 750.00},
+        {QStringLiteral("101"), 8300.50},  {QStringLiteral("102"), 3300.00},
+        {QStringLiteral("103"), 1342.50},  {QStringLiteral("104"), 4100.00},
+        {QStringLiteral("105"), 20250.25}, {QStringLiteral("199"), 5275.00},
+        {QStringLiteral("201"), -100.01},  {QStringLiteral("202"), 2380.00},
+        {QStringLiteral("299"), 2020.00},  {QStringLiteral("none"), 750.00},
     };
     ASSERT_EQ(groups.keys(), expected.keys());
     for (auto it = expected.begin(); it != expected.end(); ++it)

@@ -42,30 +42,56 @@ const std::vector<ParameterCase>& parameterCases()
     static const std::vector<ParameterCase> cases = {
         {"local company 1 narrows only the title branches",
          [](BalanceSheetParameters& p) { p.codigoEmpresaLocal = 1; },
-         {{"F", "1", "", "600"}, {"F", "2", "", "3000"}, {"D", "1101", "", "4000"}, {"D", "1102", "", "75"},
-          {"DC", "9999", "", "-640"}, {"M", "57", "", "489.99"}, {"B", "1", "12345-6", "6800.5"},
-          {"E", "4", "", "1075.83"}, {"DV", "9999", "", "-550"}, {"AF", "1", "", "4100"}, {"AC", "1", "", "900"},
-          {"CI", "2", "", "1480"}, {"T", "2101", "", "400"}}},
+         {{"F", "1", "", "600"},
+          {"F", "2", "", "3000"},
+          {"D", "1101", "", "4000"},
+          {"D", "1102", "", "75"},
+          {"DC", "9999", "", "-640"},
+          {"M", "57", "", "489.99"},
+          {"B", "1", "12345-6", "6800.5"},
+          {"E", "4", "", "1075.83"},
+          {"DV", "9999", "", "-550"},
+          {"AF", "1", "", "4100"},
+          {"AC", "1", "", "900"},
+          {"CI", "2", "", "1480"},
+          {"T", "2101", "", "400"}}},
         {"hiding zero balances drops only the zero bank account",
          [](BalanceSheetParameters& p) { p.ocultarSaldoZero = true; },
-         {{"B", "1", "99887-1", "absent"}, {"B", "1", "12345-6", "6800.5"}, {"DC", "9999", "", "-940"}}},
+         {{"B", "1", "99887-1", "absent"},
+          {"B", "1", "12345-6", "6800.5"},
+          {"DC", "9999", "", "-940"}}},
         {"all companies bring company 2 and its staged warehouse",
          [](BalanceSheetParameters& p) {
              p.codigoEmpresa = 0;
              p.almoxarifados = {4, 8, 12};
          },
-         {{"E", "12", "", "440"}, {"B", "341", "33333-3", "5070"}, {"F", "1", "", "1550"}, {"D", "1101", "", "5200"},
-          {"DC", "9999", "", "-1770"}, {"M", "57", "", "1639.99"}, {"AF", "1", "", "4322"}, {"AC", "1", "", "1400"},
-          {"CI", "2", "", "1924"}, {"DV", "9999", "", "-550"}}},
+         {{"E", "12", "", "440"},
+          {"B", "341", "33333-3", "5070"},
+          {"F", "1", "", "1550"},
+          {"D", "1101", "", "5200"},
+          {"DC", "9999", "", "-1770"},
+          {"M", "57", "", "1639.99"},
+          {"AF", "1", "", "4322"},
+          {"AC", "1", "", "1400"},
+          {"CI", "2", "", "1924"},
+          {"DV", "9999", "", "-550"}}},
         {"a chosen company hides a staged warehouse of another company",
-         [](BalanceSheetParameters& p) { p.almoxarifados = {4, 8, 12}; },
+         [](BalanceSheetParameters& p) {
+             p.almoxarifados = {4, 8, 12};
+         },
          {{"E", "12", "", "absent"}, {"E", "4", "", "1075.83"}}},
         {"sales returns ignore the company",
          [](BalanceSheetParameters& p) { p.codigoEmpresa = 2; },
-         {{"DV", "9999", "", "-550"}, {"E", "4", "", "absent"}, {"F", "1", "", "700"}, {"B", "1", "12345-6", "absent"}}},
+         {{"DV", "9999", "", "-550"},
+          {"E", "4", "", "absent"},
+          {"F", "1", "", "700"},
+          {"B", "1", "12345-6", "absent"}}},
         {"a title settled on the base date is no longer open, offsets on it count",
          [](BalanceSheetParameters& p) { p.dataBase = d(2025, 7, 20); },
-         {{"F", "2", "", "absent"}, {"F", "1", "", "850"}, {"AF", "1", "", "3500"}, {"M", "57", "", "589.99"}}},
+         {{"F", "2", "", "absent"},
+          {"F", "1", "", "850"},
+          {"AF", "1", "", "3500"},
+          {"M", "57", "", "589.99"}}},
         {"the issue window includes its first day",
          [](BalanceSheetParameters& p) { p.dataFinal = p.dataInicial; },
          {{"F", "2", "", "3000"}, {"F", "1", "", "absent"}}},
@@ -81,8 +107,14 @@ const std::vector<ParameterCase>& parameterCases()
              p.dataFinal = d(2030, 12, 31);
              p.dataBase = d(2030, 12, 31);
          },
-         {{"DV", "9999", "", ""}, {"DC", "9999", "", "0"}, {"AF", "1", "", ""}, {"AC", "1", "", ""},
-          {"CI", "2", "", ""}, {"F", "1", "", "absent"}, {"E", "4", "", "12022.5"}, {"E", "8", "", "1980"},
+         {{"DV", "9999", "", ""},
+          {"DC", "9999", "", "0"},
+          {"AF", "1", "", ""},
+          {"AC", "1", "", ""},
+          {"CI", "2", "", ""},
+          {"F", "1", "", "absent"},
+          {"E", "4", "", "12022.5"},
+          {"E", "8", "", "1980"},
           {"B", "1", "12345-6", "7799.5"}}},
     };
     return cases;
@@ -145,9 +177,10 @@ TEST_F(QueryFixture, StatementHasExactlyTheSixParameters)
     for (int i = 0; i < korva_bind_count(st); ++i)
         names.insert(QString::fromUtf8(korva_bind_name(st, i)).toLower());
     korva_finalize(st);
-    EXPECT_EQ(names, (QSet<QString>{QStringLiteral("codigo_empresa"), QStringLiteral("codigo_empresa_local"),
-                                    QStringLiteral("data_inicial"), QStringLiteral("data_final"),
-                                    QStringLiteral("data_base"), QStringLiteral("ocultar_saldo_zero")}));
+    EXPECT_EQ(names, (QSet<QString>{
+                         QStringLiteral("codigo_empresa"), QStringLiteral("codigo_empresa_local"),
+                         QStringLiteral("data_inicial"), QStringLiteral("data_final"),
+                         QStringLiteral("data_base"), QStringLiteral("ocultar_saldo_zero")}));
 }
 
 TEST_F(QueryFixture, ServerErrorsEndTheRun)
@@ -160,15 +193,19 @@ TEST_F(QueryFixture, ServerErrorsEndTheRun)
     };
     const ErrorCase cases[] = {
         {"payable title of value 0 with an allocation",
-         "INSERT INTO KORVA_FIN.TITULO_PAGAR VALUES (499, 'P-499', 'M', 1, 1, 1, DATE '2025-06-15', NULL, 0, 1, "
+         "INSERT INTO KORVA_FIN.TITULO_PAGAR VALUES (499, 'P-499', 'M', 1, 1, 1, DATE "
+         "'2025-06-15', NULL, 0, 1, "
          "NULL, 'A', NULL); INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR VALUES (99, 499, 57, 10)",
          "ORA-01476"},
         {"other payable of value 0 with an allocation",
-         "INSERT INTO KORVA_FIN.TITULO_PAGAR VALUES (498, 'P-498', 'T', 1, 1, 1, DATE '2025-06-15', NULL, 0, 1, "
+         "INSERT INTO KORVA_FIN.TITULO_PAGAR VALUES (498, 'P-498', 'T', 1, 1, 1, DATE "
+         "'2025-06-15', NULL, 0, 1, "
          "NULL, 'A', NULL); INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR VALUES (98, 498, 2101, 10)",
          "ORA-01476"},
         {"advance occurrence whose complement is no date",
-         "INSERT INTO KORVA_FIN.HISTORICO_OCORRENCIA VALUES (9, 401, 50, DATE '2025-03-01', 'SEM DATA')", "ORA-0"},
+         "INSERT INTO KORVA_FIN.HISTORICO_OCORRENCIA VALUES (9, 401, 50, DATE '2025-03-01', 'SEM "
+         "DATA')",
+         "ORA-0"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
