@@ -226,3 +226,35 @@ TEST_F(QueryFixture, ServerErrorsEndTheRun)
         m_database.adoptHandle(m_host);
     }
 }
+
+TEST_F(QueryFixture, TitlesThatCancelOutKeepTheirCollectionTypeButNotTheirAccount)
+{
+    // Two titles of collection type 3 and two other receivables on account 58, each pair with
+    // one overpaid title: open values -50 and +50.
+    const char* const rows[] = {
+        "INSERT INTO KORVA_FIN.TITULO_RECEBER VALUES (120, 'R-120', 'F', 1, 1, 1, 3, NULL, NULL, "
+        "DATE '2025-05-01', "
+        "NULL, 100, 1, NULL)",
+        "INSERT INTO KORVA_FIN.TITULO_RECEBER VALUES (121, 'R-121', 'F', 1, 1, 1, 3, NULL, NULL, "
+        "DATE '2025-05-02', "
+        "NULL, 50, 1, NULL)",
+        "INSERT INTO KORVA_FIN.RECEBIMENTO_TITULO VALUES (120, 120, NULL, DATE '2025-05-10', 150, "
+        "150)",
+        "INSERT INTO KORVA_FIN.TITULO_RECEBER VALUES (220, 'D-220', 'D', 1, 1, 1, NULL, 1, 58, "
+        "DATE '2025-05-01', "
+        "NULL, 100, 1, NULL)",
+        "INSERT INTO KORVA_FIN.TITULO_RECEBER VALUES (221, 'D-221', 'D', 1, 1, 1, NULL, 1, 58, "
+        "DATE '2025-05-02', "
+        "NULL, 50, 1, NULL)",
+        "INSERT INTO KORVA_FIN.RECEBIMENTO_TITULO VALUES (220, 220, NULL, DATE '2025-05-10', 150, "
+        "150)",
+    };
+    for (const char* sql : rows)
+        exec(QString::fromUtf8(sql));
+    BalanceSheetParameters p = demoParameters();
+    p.ocultarSaldoZero = true; // hides bank accounts only
+    const auto result = run(p);
+    EXPECT_EQ(saldoOf(result, QStringLiteral("F"), QStringLiteral("3")).toStdString(), "0");
+    EXPECT_EQ(saldoOf(result, QStringLiteral("D"), QStringLiteral("58")).toStdString(), "absent");
+    EXPECT_EQ(saldoOf(result, QStringLiteral("F"), QStringLiteral("1")).toStdString(), "850");
+}
