@@ -6,7 +6,7 @@
 #include "report/printcontext.h"
 
 #include <QDir>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace korva::report;
 using namespace Qt::StringLiterals;
@@ -141,9 +141,9 @@ QDateTime fixedClock()
 
 QString tempPdfPath(const QString& name)
 {
-    const QString dir = QDir::temp().filePath(u"korva-report-tests"_s);
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name);
+    // One folder per test process, so parallel runs never share a file.
+    static const QTemporaryDir dir(QDir::temp().filePath(u"korva-report-tests-XXXXXX"_s));
+    return QDir(dir.path()).filePath(name);
 }
 
 } // namespace fixture
