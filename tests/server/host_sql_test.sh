@@ -37,4 +37,14 @@ if [ "$status" -eq 0 ]; then echo "exit status 0 after an error"; fail=1; fi
 echo "select 1 from dual;" | "$host" sql "$dir/t.db" > /dev/null 2>&1 || { echo "clean script failed"; fail=1; }
 if echo "select 1 from dual;" | "$host" sql "$dir/missing.db" > /dev/null 2>&1; then echo "missing file accepted"; fail=1; fi
 if "$host" init-db "$dir/t.db" > /dev/null 2>&1; then echo "init-db overwrote a database"; fail=1; fi
+
+# init-db: synthetic data at scale 1, and arguments it refuses with its usage (status 2).
+"$host" init-db "$dir/scale.db" --scale 1 > /dev/null || { echo "init-db --scale 1 failed"; fail=1; }
+n=$(echo "select count(*) from korva_mat.almoxarifado;" | "$host" sql "$dir/scale.db" | tail -1)
+if [ "${n:-0}" -le 7 ]; then echo "scale data missing (warehouses: $n)"; fail=1; fi
+for args in "--scale 0" "--demo --scale 2" "--bogus"; do
+  "$host" init-db $args "$dir/bad.db" > /dev/null 2>&1
+  rc=$?
+  if [ $rc -ne 2 ]; then echo "init-db $args: status $rc, expected 2"; fail=1; fi
+done
 exit $fail
