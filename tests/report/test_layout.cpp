@@ -3,9 +3,11 @@
 #include "fixtures.h"
 
 #include "report/itemfactory.h"
+#include "report/pagepainter.h"
 #include "report/printcontext.h"
 #include "report/report.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -128,6 +130,49 @@ TEST(ReportLayout, CheckBoxTakesItsStateFromTheItemOrAField)
         if (op->kind == OpKind::CheckBox)
             ticks.push_back(op->flags & 1);
     EXPECT_EQ(ticks, (std::vector<bool>{true, true, false}));
+}
+
+// The left end of the ink in a horizontal strip of a painted page, in millimetres.
+double inkLeftMm(const QImage& image, double pxPerMm, double topMm, double bottomMm)
+{
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = int(topMm * pxPerMm); y < int(bottomMm * pxPerMm); ++y)
+            if (qGray(image.pixel(x, y)) < 128)
+                return x / pxPerMm;
+    return -1;
+}
+
+TEST(ReportLayout, PagesReplayAtAnyResolutionWithTextInPlace)
+{
+    auto rows = fixture::ledgerRows({{1, u"ATIVO"_s, 1, u"CAIXA"_s, u"Caixa"_s, 1.0}});
+    Report report(fixture::ledgerTemplate());
+    report.setPipeline(rows.get());
+    report.generate();
+    // The right-aligned 14 pt title ends at a fixed place, so where its ink starts shows whether
+    // the font came out at its size. A device whose own resolution differs from the drawing
+    // scale is the case a recorded picture gets wrong: there the text must land exactly where it
+    // lands on a device of matching resolution.
+    const auto titleLeft = [&](double deviceDpi, double drawDpi) {
+        const double pxPerMm = drawDpi / 25.4;
+        QImage image(int(215.9 * pxPerMm), int(279.4 * pxPerMm), QImage::Format_RGB32);
+        image.setDotsPerMeterX(int(deviceDpi / 0.0254));
+        image.setDotsPerMeterY(int(deviceDpi / 0.0254));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        paintPage(painter, report.pages(), 0, QRectF(0, 0, image.width(), image.height()));
+        painter.end();
+        return inkLeftMm(image, pxPerMm, 6.35 + 14.0, 6.35 + 20.0);
+    };
+    const double reference = titleLeft(300, 300);
+    ASSERT_GT(reference, 150.0); // the title's first letter, right of the page's middle
+    for (const double drawDpi : {300.0, 150.0, 75.0}) {
+        const double matching = titleLeft(drawDpi, drawDpi);
+        for (const double deviceDpi : {72.0, 96.0, 300.0, 600.0})
+            EXPECT_NEAR(titleLeft(deviceDpi, drawDpi), matching, 25.4 / drawDpi)
+                << deviceDpi << " dpi device drawn at " << drawDpi;
+        // Glyph advances round to whole pixels at low resolutions: a few percent of the width.
+        EXPECT_NEAR(matching, reference, 2.0) << drawDpi;
+    }
 }
 
 TEST(ReportLayout, EventsChangeItemsBeforeTheyPrint)
