@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -55,27 +56,49 @@ bool anyNull(const Args& args)
     return false;
 }
 
-// Reads (key columns..., answer) rows of a bulk statement whose ?1 is the date.
+// Reads (key columns..., answer) rows of a bulk statement whose ?1 (if any) is the date.
 void loadBulk(Session& session, const char* sql, int keyColumns, double date, BulkAnswers& answers)
 {
     sqlite3_stmt* st = session.cached(sql);
-    sqlite3_bind_double(st, 1, date);
+    if (sqlite3_bind_parameter_count(st) > 0)
+        sqlite3_bind_double(st, 1, date);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         int64_t parts[2] = {0, 0};
         for (int i = 0; i < keyColumns; ++i) {
-            const double v = sqlite3_column_double(st, i);
-            if (sqlite3_column_type(st, i) == SQLITE_NULL || v < 0 || v >= 2147483648.0 ||
-                std::floor(v) != v) {
+            const auto part = keyPart(sqlite3_column_double(st, i),
+                                      sqlite3_column_type(st, i) == SQLITE_NULL);
+            if (!part) {
                 answers.refuse();
                 continue;
             }
-            parts[i] = static_cast<int64_t>(v);
+            parts[i] = *part;
         }
         std::optional<double> value;
         if (sqlite3_column_type(st, keyColumns) != SQLITE_NULL)
             value = sqlite3_column_double(st, keyColumns);
         answers.put(BulkAnswers::key(parts[0], parts[1]), value);
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        throwSqliteError(session.handle(), rc);
+}
+
+// Subtracts (key, total) rows of a statement whose ?1 is the date from the answers already
+// loaded: the value of a title less what settled it. A NULL total subtracts nothing; a key
+// without a title is no answer.
+void subtractBulk(Session& session, const char* sql, double date, BulkAnswers& answers)
+{
+    sqlite3_stmt* st = session.cached(sql);
+    sqlite3_bind_double(st, 1, date);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto part =
+            keyPart(sqlite3_column_double(st, 0), sqlite3_column_type(st, 0) == SQLITE_NULL);
+        if (!part || sqlite3_column_type(st, 1) == SQLITE_NULL)
+            continue;
+        if (std::optional<double>* value = answers.slot(BulkAnswers::key(*part)); value && *value)
+            **value -= sqlite3_column_double(st, 1);
     }
     sqlite3_reset(st);
     if (rc != SQLITE_DONE)
@@ -88,28 +111,32 @@ Value bulkAnswer(const BulkAnswers& answers, uint64_t key, Value missing)
     return found ? number(*found) : missing;
 }
 
+// Open values of every title: its value, less its settlements up to the date grouped by title
+// (read in title order through the (title, date) index, no join and no sort).
 void loadAbertoReceber(Session& s, double date, BulkAnswers& answers)
 {
-    loadBulk(s,
-             "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.VALOR - COALESCE(R.TOTAL, 0) FROM "
-             "KORVA_FIN__TITULO_RECEBER T"
-             " LEFT JOIN (SELECT SEQUENCIAL_TITULO_RECEBER, SUM(VALOR) TOTAL FROM "
-             "KORVA_FIN__RECEBIMENTO_TITULO"
-             " WHERE DATA <= ?1 GROUP BY SEQUENCIAL_TITULO_RECEBER) R"
-             " ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER",
-             1, date, answers);
+    answers.reserve(static_cast<size_t>(
+        std::max(0.0, lookup(s, "SELECT COUNT(*) FROM KORVA_FIN__TITULO_RECEBER", Args(0, nullptr), {})
+                          .value_or(0))));
+    loadBulk(s, "SELECT SEQUENCIAL_TITULO_RECEBER, VALOR FROM KORVA_FIN__TITULO_RECEBER", 1, date,
+             answers);
+    subtractBulk(s,
+                 "SELECT SEQUENCIAL_TITULO_RECEBER, SUM(VALOR) FROM KORVA_FIN__RECEBIMENTO_TITULO"
+                 " WHERE DATA <= ?1 GROUP BY SEQUENCIAL_TITULO_RECEBER",
+                 date, answers);
 }
 
 void loadAbertoPagar(Session& s, double date, BulkAnswers& answers)
 {
-    loadBulk(s,
-             "SELECT T.SEQUENCIAL_TITULO_PAGAR, T.VALOR - COALESCE(X.TOTAL, 0) FROM "
-             "KORVA_FIN__TITULO_PAGAR T"
-             " LEFT JOIN (SELECT SEQUENCIAL_TITULO_PAGAR, SUM(VALOR) TOTAL FROM "
-             "KORVA_FIN__TRANSACAO_TITULO_PAGAR"
-             " WHERE DATA <= ?1 GROUP BY SEQUENCIAL_TITULO_PAGAR) X"
-             " ON X.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR",
-             1, date, answers);
+    answers.reserve(static_cast<size_t>(
+        std::max(0.0, lookup(s, "SELECT COUNT(*) FROM KORVA_FIN__TITULO_PAGAR", Args(0, nullptr), {})
+                          .value_or(0))));
+    loadBulk(s, "SELECT SEQUENCIAL_TITULO_PAGAR, VALOR FROM KORVA_FIN__TITULO_PAGAR", 1, date,
+             answers);
+    subtractBulk(s,
+                 "SELECT SEQUENCIAL_TITULO_PAGAR, SUM(VALOR) FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR"
+                 " WHERE DATA <= ?1 GROUP BY SEQUENCIAL_TITULO_PAGAR",
+                 date, answers);
 }
 
 // Balances at the date of the stock records that hold one; a pair without it is looked up alone.
