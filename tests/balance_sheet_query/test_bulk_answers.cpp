@@ -137,3 +137,42 @@ TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
     }
     exec(QStringLiteral("ROLLBACK TO SAVEPOINT carga"));
 }
+
+// Call sites of one function and date share one load while it is alive, but never across a
+// write: a statement still holding answers must not hand them to one that starts after a new
+// settlement.
+TEST_F(QueryFixture, SharedBulkAnswersAreNotReusedAfterAWrite)
+{
+    exec(QStringLiteral("SAVEPOINT carga"));
+    insertRows(m_host,
+               "INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, ORIGEM, "
+               "CODIGO_EMPRESA, VALOR) VALUES (:p0, 'X', 1, 100)",
+               kRows, [](int i) { return std::vector<double>{10000.0 + i}; });
+    const char* openValues = "select korva_fin.pkg_titulo_receber.valor_aberto("
+                             "t.sequencial_titulo_receber, :d) from korva_fin.titulo_receber t"
+                             " where t.sequencial_titulo_receber >= 10000"
+                             " order by t.sequencial_titulo_receber desc";
+    korva_stmt* holder = nullptr;
+    ASSERT_EQ(korva_prepare(m_host, openValues, &holder), KORVA_OK) << korva_errmsg(m_host);
+    korva_bind_datetime(holder, "d", day(180));
+    for (int i = 0; i < kRows - 10; ++i) // past the bulk threshold: the load is alive
+        ASSERT_EQ(korva_step(holder), KORVA_ROW) << korva_errmsg(m_host);
+
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, "
+                        "SEQUENCIAL_TITULO_RECEBER, DATA, VALOR) VALUES (99999, 10000, "
+                        "DATE '2025-02-01', 40)"));
+    korva_stmt* reader = nullptr;
+    ASSERT_EQ(korva_prepare(m_host, openValues, &reader), KORVA_OK) << korva_errmsg(m_host);
+    korva_bind_datetime(reader, "d", day(180));
+    double last = 0;
+    int rows = 0;
+    while (korva_step(reader) == KORVA_ROW) {
+        last = korva_column_double(reader, 0);
+        ++rows;
+    }
+    EXPECT_EQ(rows, kRows);
+    EXPECT_DOUBLE_EQ(last, 60.0); // title 10000, read last, settled 40 of 100
+    korva_finalize(reader);
+    korva_finalize(holder);
+    exec(QStringLiteral("ROLLBACK TO SAVEPOINT carga"));
+}
