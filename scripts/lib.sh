@@ -33,12 +33,11 @@ korva_build() {
 
 korva_demo() {
   local db=build/demo.db
-  rm -f "$db" "$db-wal" "$db-shm"
+  rm -f "$db" "$db-wal" "$db-shm" "$db.deployment.ini"
   build/bin/korva-host init-db "$db" --demo
-  build/bin/korva-host sql "$db" <<'SQL'
-select codigo_empresa, razao_social from korva_fis.empresa order by codigo_empresa;
-select codigo_almoxarifado, nome, codigo_empresa, ativo from korva_mat.almoxarifado order by 1;
-SQL
+  # The parameter set whose expected balance sheet docs/demo-data.md works out by hand.
+  build/bin/korva-host balance-sheet "$db" --company 1 --local-company 0 \
+    --from 2025-01-01 --to 2025-06-30 --base-date 2025-07-15 --warehouses 4,8 --rows
 }
 
 korva_test() {
