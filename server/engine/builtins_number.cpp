@@ -21,14 +21,30 @@ double decimalShift(double v, int places)
 }
 
 // v scaled to `places` decimals, rounded by its 15-digit decimal form so binary noise
-// (1.005 * 100 = 100.49999...) does not decide.
+// (1.005 * 100 = 100.49999...) does not decide. When the scaled value is far enough from the
+// point where rounding (or truncation) changes its answer that its 15-digit form cannot cross
+// it, the form is not written out: same answer, without text formatting per call.
 double roundDecimal(double v, int places, bool truncate)
 {
+    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double power = places >= 0 && places <= 22 ? kPowers[places] : std::pow(10.0, places);
+    const double shifted = decimalShift(v, places);
+    const double magnitude = std::fabs(shifted);
+    if (magnitude < 1e14) {
+        const double fraction = magnitude - std::floor(magnitude);
+        const double margin = 1e-13 + magnitude * 1e-14;
+        const bool clear = truncate ? fraction > margin && 1 - fraction > margin
+                                    : std::fabs(fraction - 0.5) > margin;
+        if (clear)
+            return (truncate ? std::trunc(shifted) : std::round(shifted)) / power;
+    }
     char b[64];
-    std::snprintf(b, sizeof b, "%.15g", decimalShift(v, places));
+    std::snprintf(b, sizeof b, "%.15g", shifted);
     const double scaled = std::strtod(b, nullptr);
     const double r = truncate ? std::trunc(scaled) : std::round(scaled);
-    return r / std::pow(10.0, places);
+    return r / power;
 }
 
 Value asNumber(double v, bool integral)
