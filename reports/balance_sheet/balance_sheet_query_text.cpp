@@ -1,8 +1,9 @@
 // The text of Qr_Relatorio, the balance sheet's one read-only statement. It is Oracle SQL,
 // because production sends it to Oracle unchanged, and it runs as it stands on the embedded
-// server. It is composed here once from constant pieces (the advance branch repeats its
-// title selection in six sources, and the unidentified-credit branch its credit joins in six
-// contributions); the composed text never changes at run time.
+// server. It is composed here once from constant pieces (the advance titles of the period are
+// a named subquery at its head, read by five of the advance branch's six sources, and the
+// unidentified-credit branch repeats its credit joins in six contributions); the composed text
+// never changes at run time.
 //
 // Constructs are chosen to mean the same on both servers: ANSI joins, CASE, nvl/decode,
 // correlated scalar subqueries, window functions and explicit NULLS LAST (Oracle's default for
@@ -495,13 +496,13 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
-std::string fonte(const char* piece, const std::string& titulos)
+std::string fonte(const char* piece, const char* titulos)
 {
     std::string text = piece;
     replaceAll(text, "IDENT", kIdentidadeTitulo);
     replaceAll(text, "TAXA_TR", kTaxaTituloReceber);
     replaceAll(text, "ADT_R", std::string(kAdiantamentoTitulos));
-    replaceAll(text, "ADT", titulos);
+    replaceAll(text, "ADT)", titulos);
     return text;
 }
 
@@ -518,15 +519,18 @@ std::string contribuicao(const char* piece, bool periodoMovimento, bool primeira
 
 std::string compose()
 {
-    const std::string titulos = std::string(kAdiantamentoTitulos) + kSemViagem;
-    std::string text = kOuterHead;
+    // The advance titles of sources N1 to N5 are selected once, as a named subquery at the
+    // head of the statement, instead of a pass over every payable title per source.
+    std::string text = std::string("with adiantamentos_periodo as ") + kAdiantamentoTitulos +
+                       kSemViagem + ")\n";
+    text += kOuterHead;
     text += kBancos;
     text += kClientes;
     text += kDevolucoesVendas;
     text += kEstoques;
     text += kAdiantamentoFornecedoresHead;
     for (const char* piece : {kFonteR1, kFonteN1, kFonteN2, kFonteN3, kFonteN4, kFonteN5})
-        text += fonte(piece, titulos);
+        text += fonte(piece, "adiantamentos_periodo");
     text += kAdiantamentoFornecedoresTail;
     text += kDiversosReceber;
     text += kFornecedores;
