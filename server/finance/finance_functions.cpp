@@ -84,21 +84,29 @@ void loadBulk(Session& session, const char* sql, int keyColumns, double date, Bu
         throwSqliteError(session.handle(), rc);
 }
 
-// Subtracts (key, total) rows of a statement whose ?1 is the date from the answers already
-// loaded: the value of a title less what settled it. A NULL total subtracts nothing; a key
-// without a title is no answer.
-void subtractBulk(Session& session, const char* sql, double date, BulkAnswers& answers)
+// Subtracts (key columns..., total) rows of a statement whose ?1 is the date from the answers
+// already loaded: the value of a title less what settled it, a stock balance less the later
+// movements. A NULL total subtracts nothing; a key without a loaded row is no answer.
+void subtractBulk(Session& session, const char* sql, int keyColumns, double date,
+                  BulkAnswers& answers)
 {
     sqlite3_stmt* st = session.cached(sql);
     sqlite3_bind_double(st, 1, date);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const auto part =
-            keyPart(sqlite3_column_double(st, 0), sqlite3_column_type(st, 0) == SQLITE_NULL);
-        if (!part || sqlite3_column_type(st, 1) == SQLITE_NULL)
+        int64_t parts[2] = {0, 0};
+        bool valid = sqlite3_column_type(st, keyColumns) != SQLITE_NULL;
+        for (int i = 0; i < keyColumns && valid; ++i) {
+            const auto part =
+                keyPart(sqlite3_column_double(st, i), sqlite3_column_type(st, i) == SQLITE_NULL);
+            valid = part.has_value();
+            parts[i] = part.value_or(0);
+        }
+        if (!valid)
             continue;
-        if (std::optional<double>* value = answers.slot(BulkAnswers::key(*part)); value && *value)
-            **value -= sqlite3_column_double(st, 1);
+        if (std::optional<double>* value = answers.slot(BulkAnswers::key(parts[0], parts[1]));
+            value && *value)
+            **value -= sqlite3_column_double(st, keyColumns);
     }
     sqlite3_reset(st);
     if (rc != SQLITE_DONE)
@@ -123,7 +131,7 @@ void loadAbertoReceber(Session& s, double date, BulkAnswers& answers)
     subtractBulk(s,
                  "SELECT SEQUENCIAL_TITULO_RECEBER, SUM(VALOR) FROM KORVA_FIN__RECEBIMENTO_TITULO"
                  " WHERE DATA <= ?1 GROUP BY SEQUENCIAL_TITULO_RECEBER",
-                 date, answers);
+                 1, date, answers);
 }
 
 void loadAbertoPagar(Session& s, double date, BulkAnswers& answers)
@@ -136,25 +144,26 @@ void loadAbertoPagar(Session& s, double date, BulkAnswers& answers)
     subtractBulk(s,
                  "SELECT SEQUENCIAL_TITULO_PAGAR, SUM(VALOR) FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR"
                  " WHERE DATA <= ?1 GROUP BY SEQUENCIAL_TITULO_PAGAR",
-                 date, answers);
+                 1, date, answers);
 }
 
-// Balances at the date of the stock records that hold one; a pair without it is looked up alone.
-// Only the movements after the date are read, through the date index (the planner would rather
-// walk the whole material index for its grouping order).
+// Balances at the date of the stock records that hold one (a pair without it is looked up
+// alone): the records' balances, then the movements after the date summed per pair and taken
+// off. Only those movements are read, through the date index (the planner would rather walk
+// the whole material index for its grouping order).
 void loadEstoque(Session& s, double date, BulkAnswers& answers)
 {
+    answers.reserve(static_cast<size_t>(std::max(
+        0.0, lookup(s, "SELECT COUNT(*) FROM KORVA_MAT__ESTOQUE", Args(0, nullptr), {}).value_or(0))));
     loadBulk(s,
-             "SELECT E.CODIGO_MATERIAL, E.CODIGO_ALMOXARIFADO, E.QUANTIDADE - COALESCE(A.TOTAL, 0)"
-             " FROM KORVA_MAT__ESTOQUE E LEFT JOIN (SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, "
-             "SUM(QUANTIDADE) TOTAL"
-             " FROM KORVA_MAT__MOVIMENTO_ESTOQUE INDEXED BY KORVA_MAT__MOVIMENTO_ESTOQUE_DATA "
-             "WHERE DATA > ?1"
-             " GROUP BY CODIGO_MATERIAL, CODIGO_ALMOXARIFADO) A"
-             " ON A.CODIGO_MATERIAL = E.CODIGO_MATERIAL AND A.CODIGO_ALMOXARIFADO = "
-             "E.CODIGO_ALMOXARIFADO"
-             " WHERE E.QUANTIDADE IS NOT NULL",
+             "SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, QUANTIDADE FROM KORVA_MAT__ESTOQUE"
+             " WHERE QUANTIDADE IS NOT NULL",
              2, date, answers);
+    subtractBulk(s,
+                 "SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, SUM(QUANTIDADE)"
+                 " FROM KORVA_MAT__MOVIMENTO_ESTOQUE INDEXED BY KORVA_MAT__MOVIMENTO_ESTOQUE_DATA"
+                 " WHERE DATA > ?1 GROUP BY CODIGO_MATERIAL, CODIGO_ALMOXARIFADO",
+                 2, date, answers);
 }
 
 // SQLite gives the bare column of the row that holds the MAX: the latest cost.
