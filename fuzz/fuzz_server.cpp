@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -20,7 +21,9 @@ namespace {
 korva::server::Session& session()
 {
     static std::unique_ptr<korva::server::Session> s = [] {
-        const std::string path = "/tmp/korva-fuzz-server-" + std::to_string(getpid()) + ".db";
+        const std::string path = (std::filesystem::temp_directory_path()
+                                  / ("korva-fuzz-server-" + std::to_string(getpid()) + ".db"))
+                                     .string();
         for (const char* suffix : {"", "-wal", "-shm", ".deployment.ini"})
             std::remove((path + suffix).c_str());
         setenv("KORVA_ROLE_PASSWORD", "fuzz", 1);
