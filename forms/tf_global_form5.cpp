@@ -6,7 +6,6 @@
 
 #include <QBoxLayout>
 #include <QFrame>
-#include <QVBoxLayout>
 
 namespace korva::forms {
 
@@ -38,13 +37,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent)
     Panel_Separator_1->setFixedSize(1, ui::SpeedButton::kHeight);
     m_buttonRow->addWidget(Panel_Separator_1);
 
-    m_body = new QWidget(this);
-    m_body->setObjectName(QStringLiteral("body"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(m_body, 1);
+    m_body = stackStripOverBody(this, strip);
 }
 
 ui::SpeedButton* TF_Global_Form5::addToolButton(const QString& name, const QString& caption,

@@ -10,7 +10,6 @@
 
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QVBoxLayout>
 
 namespace korva::forms {
 
@@ -53,13 +52,7 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent)
     B_Imprime->setOnClick(bind(&TF_Print_Form5::B_ImprimeClick));
     B_Sair->setOnClick(bind(&TF_Print_Form5::B_SairClick));
 
-    m_body = new QWidget(this);
-    m_body->setObjectName(QStringLiteral("body"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(m_body, 1);
+    m_body = stackStripOverBody(this, strip);
 
     // Last, so the texts of the active language land on the components built above.
     siLang_F_Print_Form5 = new i18n::TranslationComponent(this, QStringLiteral("siLang_F_Print_Form5"));

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QVBoxLayout>
 
 namespace korva::forms {
 
@@ -131,6 +132,18 @@ QWidget* addToolDivider(const ToolBarStrip& strip, const QString& name, int widt
     divider->setFixedSize(width, ui::SpeedButton::kHeight);
     strip.buttons->addWidget(divider);
     return divider;
+}
+
+QWidget* stackStripOverBody(QWidget* window, const ToolBarStrip& strip)
+{
+    auto* body = new QWidget(window);
+    body->setObjectName(QStringLiteral("body"));
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(strip.Panel_ToolBar);
+    layout->addWidget(body, 1);
+    return body;
 }
 
 } // namespace korva::forms

@@ -29,6 +29,9 @@ struct ToolBarStrip
 // Builds the strip as a child of window; the caller places Panel_ToolBar at the top.
 ToolBarStrip buildToolBarStrip(QWidget* window);
 
+// Stacks the strip over a new client area ("body") that fills the rest of window; returns the body.
+QWidget* stackStripOverBody(QWidget* window, const ToolBarStrip& strip);
+
 // Appends a toolbar-style button to the strip's row.
 ui::SpeedButton* addToolButton(const ToolBarStrip& strip, const QString& name,
                                const QString& caption, const QString& hint, ui::Glyph glyph);
