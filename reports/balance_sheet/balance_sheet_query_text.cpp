@@ -52,12 +52,13 @@ select 1 codigo_grande_grupo, 'ATIVO' descricao_grande_grupo,
  where :ocultar_saldo_zero = 0 or b1.saldo <> 0
 )SQL";
 
-// Branch 2: open receivables by collection type. The inner select gives one open value per
-// title (grouped by its key), so the filter on it and the sum read the same computed value.
+// Branch 2: open receivables by collection type. A title is one row, so the filter on its open
+// value and the sum read it per row; the titles are summed per collection type before the
+// type's description is joined, which keeps the grouping to the few types.
 constexpr const char* kClientes = R"SQL(
 union all
 select 1, 'ATIVO', 102, 'CLIENTES', 'F', ec.id_especie_cobranca, ec.descricao, '', '',
-       sum(b2.valor_aberto), sum(b2.valor_aberto)
+       b2.valor_aberto, b2.valor_aberto
   from (select tr.id_especie_cobranca,
                sum(korva_fin.pkg_titulo_receber.valor_aberto(tr.sequencial_titulo_receber, :data_base)) valor_aberto
           from korva_fin.titulo_receber tr
@@ -66,10 +67,9 @@ select 1, 'ATIVO', 102, 'CLIENTES', 'F', ec.id_especie_cobranca, ec.descricao, '
            and (tr.codigo_empresa_local = :codigo_empresa_local or (:codigo_empresa_local = 0 and tr.codigo_empresa_local is not null))
            and tr.data_emissao between :data_inicial and :data_final
            and (tr.codigo_empresa = :codigo_empresa or (:codigo_empresa = 0 and tr.codigo_empresa is not null))
-         group by tr.sequencial_titulo_receber, tr.id_especie_cobranca) b2
+           and korva_fin.pkg_titulo_receber.valor_aberto(tr.sequencial_titulo_receber, :data_base) <> 0
+         group by tr.id_especie_cobranca) b2
   join korva_fin.especie_cobranca ec on ec.id_especie_cobranca = b2.id_especie_cobranca
- where b2.valor_aberto <> 0
- group by ec.id_especie_cobranca, ec.descricao
 )SQL";
 
 // Branch 3: open sales returns, one line always; no company condition.

@@ -130,6 +130,18 @@ sqlite3_stmt* Session::cached(const std::string& targetSql)
     return st;
 }
 
+sqlite3_stmt* Session::cachedStatic(const char* staticTargetSql)
+{
+    if (const auto it = m_staticCache.find(staticTargetSql); it != m_staticCache.end()) {
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+        return it->second;
+    }
+    sqlite3_stmt* st = cached(std::string(staticTargetSql));
+    m_staticCache.emplace(staticTargetSql, st);
+    return st;
+}
+
 Statement& Session::cachedOracle(const std::string& oracleSql)
 {
     auto it = m_oracleCache.find(oracleSql);

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,9 @@ public:
     // A prepared target-dialect (SQLite) statement kept for this connection, reset and with
     // its binds cleared; for server functions that run their own lookups quickly.
     sqlite3_stmt* cached(const std::string& targetSql);
+    // The same for a text with static storage (a literal), found by its address: the lookup of
+    // a function called once per row costs no copy or comparison of the text.
+    sqlite3_stmt* cachedStatic(const char* staticTargetSql);
     // Same for an Oracle-dialect statement; bind with Statement::bind by name.
     Statement& cachedOracle(const std::string& oracleSql);
 
@@ -82,6 +86,7 @@ private:
     NlsSettings m_nls;
     std::function<double()> m_clock;
     std::map<std::string, sqlite3_stmt*> m_cache;
+    std::unordered_map<const char*, sqlite3_stmt*> m_staticCache; // statements owned by m_cache
     std::map<std::string, std::unique_ptr<Statement>> m_oracleCache;
     sql::SchemaHints m_hints;
     bool m_hintsStale = true;

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -12,10 +13,6 @@
 
 namespace korva::server::finance {
 namespace {
-
-// Below this many calls in one execution a call site keeps single lookups: a bulk read costs
-// about one pass over the table, which this many indexed lookups also cost.
-constexpr int kBulkAfterCalls = 4096;
 
 // What one call site keeps on its execution.
 struct CallSite
@@ -63,8 +60,10 @@ std::map<LoadKey, SharedLoad>& sharedLoads()
     return loads;
 }
 
-std::shared_ptr<const BulkAnswers> loadOnce(Session& session, BulkAnswers::Loader load,
-                                            double date)
+// The live load of the function at the date read in the database's present state, loading it
+// when `loadIfMissing`; null when there is none to share and none was asked for.
+std::shared_ptr<const BulkAnswers> sharedLoad(Session& session, BulkAnswers::Loader load,
+                                              double date, bool loadIfMissing)
 {
     // Connections of different threads may load at once.
     static std::mutex mutex;
@@ -77,6 +76,8 @@ std::shared_ptr<const BulkAnswers> loadOnce(Session& session, BulkAnswers::Loade
     if (const auto it = loads.find(key); it != loads.end() && it->second.state == state)
         if (auto alive = it->second.answers.lock())
             return alive;
+    if (!loadIfMissing)
+        return nullptr;
     auto answers = std::make_shared<BulkAnswers>();
     load(session, date, *answers);
     loads[key] = SharedLoad{state, answers};
@@ -84,6 +85,103 @@ std::shared_ptr<const BulkAnswers> loadOnce(Session& session, BulkAnswers::Loade
 }
 
 } // namespace
+
+namespace {
+
+// Few second parts get an array each; more than this many go to the hash map.
+constexpr size_t kMaxColumns = 64;
+
+uint64_t spillKey(BulkKey key)
+{
+    return (static_cast<uint64_t>(key.a) << 32) | static_cast<uint64_t>(key.b);
+}
+
+} // namespace
+
+const BulkAnswers::Column* BulkAnswers::column(int64_t b) const
+{
+    for (const Column& c : m_columns)
+        if (c.b == b)
+            return &c;
+    return nullptr;
+}
+
+const BulkAnswers::Entry* BulkAnswers::entry(BulkKey key) const
+{
+    if (const Column* c = column(key.b); c && static_cast<size_t>(key.a) < c->byA.size()) {
+        const Entry& e = c->byA[static_cast<size_t>(key.a)];
+        if (e.state != kEmpty)
+            return &e;
+    }
+    if (m_spill.empty())
+        return nullptr;
+    const auto it = m_spill.find(spillKey(key));
+    return it == m_spill.end() ? nullptr : &it->second;
+}
+
+BulkAnswers::Entry& BulkAnswers::slot(BulkKey key)
+{
+    if (const Entry* found = entry(key))
+        return const_cast<Entry&>(*found);
+    auto* c = const_cast<Column*>(column(key.b));
+    if (!c && m_columns.size() < kMaxColumns) {
+        m_columns.push_back(Column{key.b, 0, {}});
+        c = &m_columns.back();
+    }
+    const auto a = static_cast<size_t>(key.a);
+    // An array at most about twice as long as its answers, plus a page's worth.
+    if (c && a < 2 * c->filled + 4096) {
+        if (a >= c->byA.size())
+            c->byA.resize(std::max(a + 1, 2 * c->byA.size()));
+        ++c->filled;
+        return c->byA[a];
+    }
+    return m_spill[spillKey(key)];
+}
+
+void BulkAnswers::put(BulkKey key, std::optional<double> value)
+{
+    slot(key) = Entry{value.value_or(0), 0, value ? kValue : kNull};
+}
+
+void BulkAnswers::addToSubtract(BulkKey key, double amount)
+{
+    if (const Entry* e = entry(key))
+        const_cast<Entry*>(e)->extra += amount;
+}
+
+void BulkAnswers::putIfLater(BulkKey key, double date, std::optional<double> value)
+{
+    Entry& e = slot(key);
+    if (e.state != kEmpty && e.extra >= date)
+        return;
+    e = Entry{value.value_or(0), date, value ? kValue : kNull};
+}
+
+void BulkAnswers::addToSum(BulkKey key, std::optional<double> amount)
+{
+    Entry& e = slot(key);
+    if (e.state == kEmpty)
+        e.state = kNull;
+    if (amount) {
+        e.value = e.state == kValue ? e.value + *amount : *amount;
+        e.state = kValue;
+    }
+}
+
+void BulkAnswers::finishSubtracting()
+{
+    const auto finish = [](Entry& e) {
+        if (e.state == kValue)
+            e.value -= e.extra;
+        e.extra = 0;
+    };
+    for (Column& c : m_columns)
+        for (Entry& e : c.byA)
+            finish(e);
+    for (auto& [key, e] : m_spill)
+        finish(e);
+}
 
 std::optional<int64_t> keyPart(double d, bool isNull)
 {
@@ -103,7 +201,7 @@ std::optional<int64_t> keyPart(const Args& args, int i)
 }
 
 const BulkAnswers* BulkAnswers::forCall(Session& session, const Args& args, int dateArg,
-                                        Loader load)
+                                        Loader load, int afterCalls)
 {
     sqlite3_context* ctx = args.context();
     if (!ctx)
@@ -117,13 +215,16 @@ const BulkAnswers* BulkAnswers::forCall(Session& session, const Args& args, int 
         if (!site)
             return nullptr;
         site->date = date;
+        // Another call site of this statement already took the answers (the same open values
+        // asked in a later branch): no reason to count up to the threshold again.
+        site->answers = sharedLoad(session, load, date, false);
     }
     if (site->date != date)
         return nullptr;
     if (!site->answers) {
-        if (++site->calls < kBulkAfterCalls)
+        if (++site->calls < afterCalls)
             return nullptr;
-        site->answers = loadOnce(session, load, date);
+        site->answers = sharedLoad(session, load, date, true);
     }
     return site->answers->usable() ? site->answers.get() : nullptr;
 }

@@ -15,10 +15,18 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 
 namespace korva::server::finance {
+
+// A key: one or two whole numbers in [0, 2^31) (a title; a material and a warehouse).
+struct BulkKey
+{
+    int64_t a = 0;
+    int64_t b = 0;
+};
 
 class BulkAnswers
 {
@@ -26,38 +34,66 @@ public:
     // Answers of the call site of `args` when it has taken its bulk path, else null. The
     // argument `dateArg` must be the same for every row; `load` fills the answers once per
     // function, date and database state.
+    // `afterCalls`: how many single lookups cost about what the load costs (one pass over
+    // the tables it reads); a call site switches to bulk answers after that many calls.
     using Loader = void (*)(Session& session, double date, BulkAnswers& answers);
     static const BulkAnswers* forCall(Session& session, const Args& args, int dateArg,
-                                      Loader load);
+                                      Loader load, int afterCalls);
+    // Loads of whole title and stock tables; a load of a small table pays off sooner.
+    static constexpr int kAfterCallsLargeTable = 4096;
+    static constexpr int kAfterCallsSmallTable = 64;
 
-    static uint64_t key(int64_t a, int64_t b = 0)
-    {
-        return (static_cast<uint64_t>(a) << 32) ^ static_cast<uint64_t>(b);
-    }
-    void reserve(size_t n) { m_values.reserve(n); }
-    void put(uint64_t key, std::optional<double> value) { m_values[key] = value; }
-    // The stored answer of the key, for a loader that corrects what it put before.
-    std::optional<double>* slot(uint64_t key)
-    {
-        const auto it = m_values.find(key);
-        return it == m_values.end() ? nullptr : &it->second;
-    }
     // nullopt: the key has no row; an empty optional inside: a row with a NULL answer.
-    std::optional<std::optional<double>> find(uint64_t key) const
+    std::optional<std::optional<double>> find(BulkKey key) const
     {
-        const auto it = m_values.find(key);
-        if (it == m_values.end())
+        const Entry* e = entry(key);
+        if (!e)
             return std::nullopt;
-        return it->second;
+        return e->state == kValue ? std::optional<double>(e->value) : std::nullopt;
     }
-    // A key that does not fit the map (not a whole number below 2^31) makes the sites stay on
-    // single lookups.
+    // A key that does not fit makes the sites stay on single lookups.
     void refuse() { m_usable = false; }
     bool usable() const { return m_usable; }
 
+    // Loading: a row's answer, then amounts summed per key and taken off the answers at the
+    // end, or the answer of the row with the latest date per key.
+    void put(BulkKey key, std::optional<double> value);
+    void addToSubtract(BulkKey key, double amount);
+    void putIfLater(BulkKey key, double date, std::optional<double> value);
+    void finishSubtracting();
+    // A row of a sum per key: the key answers NULL until an amount (not NULL) is added.
+    void addToSum(BulkKey key, std::optional<double> amount);
+
 private:
+    enum State : uint8_t
+    {
+        kEmpty,
+        kNull,
+        kValue
+    };
+    struct Entry
+    {
+        double value = 0;
+        double extra = 0; // the sum to take off, or the date of the answer
+        State state = kEmpty;
+    };
+    // Keys are surrogate keys, dense and read in order, so the answers of one second part (a
+    // warehouse, a company; 0 for titles) sit in an array indexed by the first: a lookup is
+    // an index, and rows read in key order touch memory in order. A key far beyond the others
+    // goes to a hash map instead of stretching the array.
+    struct Column
+    {
+        int64_t b = 0;
+        size_t filled = 0;
+        std::vector<Entry> byA;
+    };
+    const Column* column(int64_t b) const;
+    const Entry* entry(BulkKey key) const;
+    Entry& slot(BulkKey key);
+
+    std::vector<Column> m_columns;
+    std::unordered_map<uint64_t, Entry> m_spill;
     bool m_usable = true;
-    std::unordered_map<uint64_t, std::optional<double>> m_values;
 };
 
 // A whole number argument usable as a key part, or nullopt.

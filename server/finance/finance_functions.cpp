@@ -34,7 +34,7 @@ Value number(std::optional<double> v)
 std::optional<double> lookup(Session& session, const char* sql, const Args& args,
                              std::initializer_list<int> which)
 {
-    sqlite3_stmt* st = session.cached(sql);
+    sqlite3_stmt* st = session.cachedStatic(sql);
     int pos = 1;
     for (int i : which)
         sqlite3_bind_value(st, pos++, args.raw(i));
@@ -56,124 +56,134 @@ bool anyNull(const Args& args)
     return false;
 }
 
-// Reads (key columns..., answer) rows of a bulk statement whose ?1 (if any) is the date.
-void loadBulk(Session& session, const char* sql, int keyColumns, double date, BulkAnswers& answers)
+// Steps a bulk statement whose ?1 (if any) is the date and hands each row's key (its first
+// `keyColumns` columns; valid only when each is a whole number that fits), and the amount in the
+// next column, to `take`.
+template <class Take>
+void scanRows(Session& session, const char* sql, int keyColumns, double date, Take take)
 {
-    sqlite3_stmt* st = session.cached(sql);
+    sqlite3_stmt* st = session.cachedStatic(sql);
     if (sqlite3_bind_parameter_count(st) > 0)
         sqlite3_bind_double(st, 1, date);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         int64_t parts[2] = {0, 0};
-        for (int i = 0; i < keyColumns; ++i) {
-            const auto part = keyPart(sqlite3_column_double(st, i),
-                                      sqlite3_column_type(st, i) == SQLITE_NULL);
-            if (!part) {
-                answers.refuse();
-                continue;
-            }
-            parts[i] = *part;
-        }
-        std::optional<double> value;
-        if (sqlite3_column_type(st, keyColumns) != SQLITE_NULL)
-            value = sqlite3_column_double(st, keyColumns);
-        answers.put(BulkAnswers::key(parts[0], parts[1]), value);
-    }
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE)
-        throwSqliteError(session.handle(), rc);
-}
-
-// Subtracts (key columns..., total) rows of a statement whose ?1 is the date from the answers
-// already loaded: the value of a title less what settled it, a stock balance less the later
-// movements. A NULL total subtracts nothing; a key without a loaded row is no answer.
-void subtractBulk(Session& session, const char* sql, int keyColumns, double date,
-                  BulkAnswers& answers)
-{
-    sqlite3_stmt* st = session.cached(sql);
-    sqlite3_bind_double(st, 1, date);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        int64_t parts[2] = {0, 0};
-        bool valid = sqlite3_column_type(st, keyColumns) != SQLITE_NULL;
+        bool valid = true;
         for (int i = 0; i < keyColumns && valid; ++i) {
             const auto part =
                 keyPart(sqlite3_column_double(st, i), sqlite3_column_type(st, i) == SQLITE_NULL);
             valid = part.has_value();
             parts[i] = part.value_or(0);
         }
-        if (!valid)
-            continue;
-        if (std::optional<double>* value = answers.slot(BulkAnswers::key(parts[0], parts[1]));
-            value && *value)
-            **value -= sqlite3_column_double(st, keyColumns);
+        std::optional<double> amount;
+        if (sqlite3_column_type(st, keyColumns) != SQLITE_NULL)
+            amount = sqlite3_column_double(st, keyColumns);
+        take(st, valid, BulkKey{parts[0], parts[1]}, amount);
     }
     sqlite3_reset(st);
     if (rc != SQLITE_DONE)
         throwSqliteError(session.handle(), rc);
 }
 
-Value bulkAnswer(const BulkAnswers& answers, uint64_t key, Value missing)
+// One answer per row; a key that does not fit refuses the whole load.
+void loadAnswers(Session& s, const char* sql, int keyColumns, double date, BulkAnswers& answers)
+{
+    scanRows(s, sql, keyColumns, date,
+             [&](sqlite3_stmt*, bool valid, BulkKey key, std::optional<double> amount) {
+                 if (valid)
+                     answers.put(key, amount);
+                 else
+                     answers.refuse();
+             });
+}
+
+// Amounts summed per key (NULL adds nothing, as SUM) and taken off the loaded answers; a key
+// without a loaded row is no answer and a NULL answer stays NULL.
+void subtractSums(Session& s, const char* sql, int keyColumns, double date, BulkAnswers& answers)
+{
+    scanRows(s, sql, keyColumns, date,
+             [&](sqlite3_stmt*, bool valid, BulkKey key, std::optional<double> amount) {
+                 if (valid && amount)
+                     answers.addToSubtract(key, *amount);
+             });
+    answers.finishSubtracting();
+}
+
+Value bulkAnswer(const BulkAnswers& answers, BulkKey key, Value missing)
 {
     const auto found = answers.find(key);
     return found ? number(*found) : missing;
 }
 
-// Open values of every title: its value, less its settlements up to the date grouped by title
-// (read in title order through the (title, date) index, no join and no sort).
+// Open values of every title: its value, less its settlements up to the date summed per title.
+// Both tables are read straight through; walking the (title, date) index instead would cost a
+// table seek per settlement to fetch its amount.
 void loadAbertoReceber(Session& s, double date, BulkAnswers& answers)
 {
-    answers.reserve(static_cast<size_t>(
-        std::max(0.0, lookup(s, "SELECT COUNT(*) FROM KORVA_FIN__TITULO_RECEBER", Args(0, nullptr), {})
-                          .value_or(0))));
-    loadBulk(s, "SELECT SEQUENCIAL_TITULO_RECEBER, VALOR FROM KORVA_FIN__TITULO_RECEBER", 1, date,
-             answers);
-    subtractBulk(s,
-                 "SELECT SEQUENCIAL_TITULO_RECEBER, SUM(VALOR) FROM KORVA_FIN__RECEBIMENTO_TITULO"
-                 " WHERE DATA <= ?1 GROUP BY SEQUENCIAL_TITULO_RECEBER",
+    loadAnswers(s, "SELECT SEQUENCIAL_TITULO_RECEBER, VALOR FROM KORVA_FIN__TITULO_RECEBER", 1,
+                date, answers);
+    subtractSums(s,
+                 "SELECT SEQUENCIAL_TITULO_RECEBER, VALOR FROM KORVA_FIN__RECEBIMENTO_TITULO"
+                 " NOT INDEXED WHERE DATA <= ?1",
                  1, date, answers);
 }
 
 void loadAbertoPagar(Session& s, double date, BulkAnswers& answers)
 {
-    answers.reserve(static_cast<size_t>(
-        std::max(0.0, lookup(s, "SELECT COUNT(*) FROM KORVA_FIN__TITULO_PAGAR", Args(0, nullptr), {})
-                          .value_or(0))));
-    loadBulk(s, "SELECT SEQUENCIAL_TITULO_PAGAR, VALOR FROM KORVA_FIN__TITULO_PAGAR", 1, date,
-             answers);
-    subtractBulk(s,
-                 "SELECT SEQUENCIAL_TITULO_PAGAR, SUM(VALOR) FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR"
-                 " WHERE DATA <= ?1 GROUP BY SEQUENCIAL_TITULO_PAGAR",
+    loadAnswers(s, "SELECT SEQUENCIAL_TITULO_PAGAR, VALOR FROM KORVA_FIN__TITULO_PAGAR", 1, date,
+                answers);
+    subtractSums(s,
+                 "SELECT SEQUENCIAL_TITULO_PAGAR, VALOR FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR"
+                 " NOT INDEXED WHERE DATA <= ?1",
                  1, date, answers);
 }
 
 // Balances at the date of the stock records that hold one (a pair without it is looked up
-// alone): the records' balances, then the movements after the date summed per pair and taken
-// off. Only those movements are read, through the date index (the planner would rather walk
-// the whole material index for its grouping order).
+// alone): the records' balances, less the movements after the date. Only those movements are
+// read, through the date index.
 void loadEstoque(Session& s, double date, BulkAnswers& answers)
 {
-    answers.reserve(static_cast<size_t>(std::max(
-        0.0, lookup(s, "SELECT COUNT(*) FROM KORVA_MAT__ESTOQUE", Args(0, nullptr), {}).value_or(0))));
-    loadBulk(s,
-             "SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, QUANTIDADE FROM KORVA_MAT__ESTOQUE"
-             " WHERE QUANTIDADE IS NOT NULL",
-             2, date, answers);
-    subtractBulk(s,
-                 "SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, SUM(QUANTIDADE)"
+    loadAnswers(s,
+                "SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, QUANTIDADE FROM KORVA_MAT__ESTOQUE"
+                " WHERE QUANTIDADE IS NOT NULL",
+                2, date, answers);
+    subtractSums(s,
+                 "SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, QUANTIDADE"
                  " FROM KORVA_MAT__MOVIMENTO_ESTOQUE INDEXED BY KORVA_MAT__MOVIMENTO_ESTOQUE_DATA"
-                 " WHERE DATA > ?1 GROUP BY CODIGO_MATERIAL, CODIGO_ALMOXARIFADO",
+                 " WHERE DATA > ?1",
                  2, date, answers);
 }
 
-// SQLite gives the bare column of the row that holds the MAX: the latest cost.
+// The cost of the latest record on or before the date per material and company.
 void loadCusto(Session& s, double date, BulkAnswers& answers)
 {
-    loadBulk(s,
-             "SELECT CODIGO_MATERIAL, CODIGO_EMPRESA, CUSTO_MEDIO, MAX(DATA) FROM "
-             "KORVA_MAT__CUSTO_MATERIAL"
-             " WHERE DATA <= ?1 GROUP BY CODIGO_MATERIAL, CODIGO_EMPRESA",
-             2, date, answers);
+    scanRows(s,
+             "SELECT CODIGO_MATERIAL, CODIGO_EMPRESA, CUSTO_MEDIO, DATA FROM "
+             "KORVA_MAT__CUSTO_MATERIAL NOT INDEXED WHERE DATA <= ?1",
+             2, date,
+             [&](sqlite3_stmt* st, bool valid, BulkKey key, std::optional<double> custo) {
+                 if (valid)
+                     answers.putIfLater(key, sqlite3_column_double(st, 3), custo);
+                 else
+                     answers.refuse();
+             });
+}
+
+// What every advance title paid against other titles by transactions up to the date: the
+// payments of small tables, summed per advance title.
+void loadCompensacao(Session& s, double date, BulkAnswers& answers)
+{
+    scanRows(s,
+             "SELECT P.SEQUENCIAL_TITULO_ADIANTAMENTO, P.VALOR_PAGO"
+             " FROM KORVA_FIN__PAGAMENTO_TIT_COM_ADIANTAMENTO P"
+             " JOIN KORVA_FIN__TRANSACAO_TITULO_PAGAR X"
+             " ON X.ID_TRANSACAO_TITULO_PAGAR = P.ID_TRANSACAO_TITULO_PAGAR WHERE X.DATA <= ?1",
+             1, date, [&](sqlite3_stmt*, bool valid, BulkKey key, std::optional<double> amount) {
+                 if (valid)
+                     answers.addToSum(key, amount);
+                 else
+                     answers.refuse();
+             });
 }
 
 // Balance of the account before the given day: its opening balance plus the credits minus the
@@ -196,9 +206,10 @@ Value valorAbertoReceber(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
-    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadAbertoReceber))
+    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadAbertoReceber,
+                                                       BulkAnswers::kAfterCallsLargeTable))
         if (const auto titulo = keyPart(a, 0))
-            return bulkAnswer(*bulk, BulkAnswers::key(*titulo), Value());
+            return bulkAnswer(*bulk, BulkKey{*titulo, 0}, Value());
     return number(
         lookup(s,
                "SELECT T.VALOR - COALESCE((SELECT SUM(R.VALOR) FROM KORVA_FIN__RECEBIMENTO_TITULO R"
@@ -212,9 +223,10 @@ Value valorAbertoPagar(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
-    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadAbertoPagar))
+    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadAbertoPagar,
+                                                       BulkAnswers::kAfterCallsLargeTable))
         if (const auto titulo = keyPart(a, 0))
-            return bulkAnswer(*bulk, BulkAnswers::key(*titulo), Value());
+            return bulkAnswer(*bulk, BulkKey{*titulo, 0}, Value());
     return number(lookup(
         s,
         "SELECT T.VALOR - COALESCE((SELECT SUM(X.VALOR) FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR X"
@@ -230,10 +242,11 @@ Value estoqueAtualAlmoxarifado(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
-    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 2, loadEstoque)) {
+    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 2, loadEstoque,
+                                                       BulkAnswers::kAfterCallsLargeTable)) {
         const auto material = keyPart(a, 0), almoxarifado = keyPart(a, 1);
         if (material && almoxarifado)
-            if (const auto found = bulk->find(BulkAnswers::key(*material, *almoxarifado)))
+            if (const auto found = bulk->find(BulkKey{*material, *almoxarifado}))
                 return number(*found);
     }
     return number(
@@ -253,10 +266,11 @@ Value custoMedio(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
-    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadCusto)) {
+    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadCusto,
+                                                       BulkAnswers::kAfterCallsLargeTable)) {
         const auto material = keyPart(a, 0), empresa = keyPart(a, 2);
         if (material && empresa)
-            return bulkAnswer(*bulk, BulkAnswers::key(*material, *empresa), Value());
+            return bulkAnswer(*bulk, BulkKey{*material, *empresa}, Value());
     }
     return number(lookup(s,
                          "SELECT CUSTO_MEDIO FROM KORVA_MAT__CUSTO_MATERIAL"
@@ -299,6 +313,10 @@ Value valorCompensacaoAdiantamento(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
+    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadCompensacao,
+                                                       BulkAnswers::kAfterCallsSmallTable))
+        if (const auto titulo = keyPart(a, 0))
+            return bulkAnswer(*bulk, BulkKey{*titulo, 0}, Value());
     return number(lookup(s,
                          "SELECT SUM(P.VALOR_PAGO) FROM KORVA_FIN__PAGAMENTO_TIT_COM_ADIANTAMENTO P"
                          " JOIN KORVA_FIN__TRANSACAO_TITULO_PAGAR X"
