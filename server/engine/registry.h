@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 
+struct sqlite3;
 struct sqlite3_value;
 struct sqlite3_context;
 
@@ -77,6 +78,9 @@ struct SchemaModule
     // Optional: per-connection set-up in the target dialect (TEMP tables and triggers, names
     // written as the target spells them: KORVA__CLAUSULA_IN), run on every open.
     std::span<const char* const> sessionStatements = {};
+    // Optional: per-connection set-up in code (internal functions of the module's own
+    // statements), run on every open after the session statements.
+    void (*onConnect)(sqlite3* db) = nullptr;
 };
 
 } // namespace korva::server

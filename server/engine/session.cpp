@@ -57,6 +57,9 @@ void Session::setUp()
             }
         }
     }
+    for (const SchemaModule* m : schemaModules())
+        if (m->onConnect)
+            m->onConnect(m_db);
 }
 
 Session::~Session()

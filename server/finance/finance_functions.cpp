@@ -5,6 +5,7 @@
 // per row of a large table also answer in bulk (finance_bulk.h), with the same rule. The rules
 // are written down in docs/server.md ("Finance").
 #include "finance_bulk.h"
+#include "finance_bulk_sink.h"
 #include "finance_module.h"
 
 #include "../engine/session.h"
@@ -56,59 +57,6 @@ bool anyNull(const Args& args)
     return false;
 }
 
-// Steps a bulk statement whose ?1 (if any) is the date and hands each row's key (its first
-// `keyColumns` columns; valid only when each is a whole number that fits), and the amount in the
-// next column, to `take`.
-template <class Take>
-void scanRows(Session& session, const char* sql, int keyColumns, double date, Take take)
-{
-    sqlite3_stmt* st = session.cachedStatic(sql);
-    if (sqlite3_bind_parameter_count(st) > 0)
-        sqlite3_bind_double(st, 1, date);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        int64_t parts[2] = {0, 0};
-        bool valid = true;
-        for (int i = 0; i < keyColumns && valid; ++i) {
-            const auto part =
-                keyPart(sqlite3_column_double(st, i), sqlite3_column_type(st, i) == SQLITE_NULL);
-            valid = part.has_value();
-            parts[i] = part.value_or(0);
-        }
-        std::optional<double> amount;
-        if (sqlite3_column_type(st, keyColumns) != SQLITE_NULL)
-            amount = sqlite3_column_double(st, keyColumns);
-        take(st, valid, BulkKey{parts[0], parts[1]}, amount);
-    }
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE)
-        throwSqliteError(session.handle(), rc);
-}
-
-// One answer per row; a key that does not fit refuses the whole load.
-void loadAnswers(Session& s, const char* sql, int keyColumns, double date, BulkAnswers& answers)
-{
-    scanRows(s, sql, keyColumns, date,
-             [&](sqlite3_stmt*, bool valid, BulkKey key, std::optional<double> amount) {
-                 if (valid)
-                     answers.put(key, amount);
-                 else
-                     answers.refuse();
-             });
-}
-
-// Amounts summed per key (NULL adds nothing, as SUM) and taken off the loaded answers; a key
-// without a loaded row is no answer and a NULL answer stays NULL.
-void subtractSums(Session& s, const char* sql, int keyColumns, double date, BulkAnswers& answers)
-{
-    scanRows(s, sql, keyColumns, date,
-             [&](sqlite3_stmt*, bool valid, BulkKey key, std::optional<double> amount) {
-                 if (valid && amount)
-                     answers.addToSubtract(key, *amount);
-             });
-    answers.finishSubtracting();
-}
-
 Value bulkAnswer(const BulkAnswers& answers, BulkKey key, Value missing)
 {
     const auto found = answers.find(key);
@@ -120,22 +68,26 @@ Value bulkAnswer(const BulkAnswers& answers, BulkKey key, Value missing)
 // table seek per settlement to fetch its amount.
 void loadAbertoReceber(Session& s, double date, BulkAnswers& answers)
 {
-    loadAnswers(s, "SELECT SEQUENCIAL_TITULO_RECEBER, VALOR FROM KORVA_FIN__TITULO_RECEBER", 1,
-                date, answers);
-    subtractSums(s,
-                 "SELECT SEQUENCIAL_TITULO_RECEBER, VALOR FROM KORVA_FIN__RECEBIMENTO_TITULO"
-                 " NOT INDEXED WHERE DATA <= ?1",
-                 1, date, answers);
+    sinkRows(s,
+             "SELECT KORVA__BULK_SINK(?2, SEQUENCIAL_TITULO_RECEBER, 0, VALOR)"
+             " FROM KORVA_FIN__TITULO_RECEBER",
+             date, answers, SinkMode::Answer);
+    sinkRows(s,
+             "SELECT KORVA__BULK_SINK(?2, SEQUENCIAL_TITULO_RECEBER, 0, VALOR)"
+             " FROM KORVA_FIN__RECEBIMENTO_TITULO NOT INDEXED WHERE DATA <= ?1",
+             date, answers, SinkMode::Subtract);
 }
 
 void loadAbertoPagar(Session& s, double date, BulkAnswers& answers)
 {
-    loadAnswers(s, "SELECT SEQUENCIAL_TITULO_PAGAR, VALOR FROM KORVA_FIN__TITULO_PAGAR", 1, date,
-                answers);
-    subtractSums(s,
-                 "SELECT SEQUENCIAL_TITULO_PAGAR, VALOR FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR"
-                 " NOT INDEXED WHERE DATA <= ?1",
-                 1, date, answers);
+    sinkRows(s,
+             "SELECT KORVA__BULK_SINK(?2, SEQUENCIAL_TITULO_PAGAR, 0, VALOR)"
+             " FROM KORVA_FIN__TITULO_PAGAR",
+             date, answers, SinkMode::Answer);
+    sinkRows(s,
+             "SELECT KORVA__BULK_SINK(?2, SEQUENCIAL_TITULO_PAGAR, 0, VALOR)"
+             " FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR NOT INDEXED WHERE DATA <= ?1",
+             date, answers, SinkMode::Subtract);
 }
 
 // Balances at the date of the stock records that hold one (a pair without it is looked up
@@ -143,47 +95,36 @@ void loadAbertoPagar(Session& s, double date, BulkAnswers& answers)
 // read, through the date index.
 void loadEstoque(Session& s, double date, BulkAnswers& answers)
 {
-    loadAnswers(s,
-                "SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, QUANTIDADE FROM KORVA_MAT__ESTOQUE"
-                " WHERE QUANTIDADE IS NOT NULL",
-                2, date, answers);
-    subtractSums(s,
-                 "SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, QUANTIDADE"
-                 " FROM KORVA_MAT__MOVIMENTO_ESTOQUE INDEXED BY KORVA_MAT__MOVIMENTO_ESTOQUE_DATA"
-                 " WHERE DATA > ?1",
-                 2, date, answers);
+    sinkRows(s,
+             "SELECT KORVA__BULK_SINK(?2, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, QUANTIDADE)"
+             " FROM KORVA_MAT__ESTOQUE WHERE QUANTIDADE IS NOT NULL",
+             date, answers, SinkMode::Answer);
+    sinkRows(s,
+             "SELECT KORVA__BULK_SINK(?2, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, QUANTIDADE)"
+             " FROM KORVA_MAT__MOVIMENTO_ESTOQUE INDEXED BY KORVA_MAT__MOVIMENTO_ESTOQUE_DATA"
+             " WHERE DATA > ?1",
+             date, answers, SinkMode::Subtract);
 }
 
 // The cost of the latest record on or before the date per material and company.
 void loadCusto(Session& s, double date, BulkAnswers& answers)
 {
-    scanRows(s,
-             "SELECT CODIGO_MATERIAL, CODIGO_EMPRESA, CUSTO_MEDIO, DATA FROM "
-             "KORVA_MAT__CUSTO_MATERIAL NOT INDEXED WHERE DATA <= ?1",
-             2, date,
-             [&](sqlite3_stmt* st, bool valid, BulkKey key, std::optional<double> custo) {
-                 if (valid)
-                     answers.putIfLater(key, sqlite3_column_double(st, 3), custo);
-                 else
-                     answers.refuse();
-             });
+    sinkRows(s,
+             "SELECT KORVA__BULK_SINK(?2, CODIGO_MATERIAL, CODIGO_EMPRESA, CUSTO_MEDIO, DATA)"
+             " FROM KORVA_MAT__CUSTO_MATERIAL NOT INDEXED WHERE DATA <= ?1",
+             date, answers, SinkMode::Latest);
 }
 
 // What every advance title paid against other titles by transactions up to the date: the
 // payments of small tables, summed per advance title.
 void loadCompensacao(Session& s, double date, BulkAnswers& answers)
 {
-    scanRows(s,
-             "SELECT P.SEQUENCIAL_TITULO_ADIANTAMENTO, P.VALOR_PAGO"
+    sinkRows(s,
+             "SELECT KORVA__BULK_SINK(?2, P.SEQUENCIAL_TITULO_ADIANTAMENTO, 0, P.VALOR_PAGO)"
              " FROM KORVA_FIN__PAGAMENTO_TIT_COM_ADIANTAMENTO P"
              " JOIN KORVA_FIN__TRANSACAO_TITULO_PAGAR X"
              " ON X.ID_TRANSACAO_TITULO_PAGAR = P.ID_TRANSACAO_TITULO_PAGAR WHERE X.DATA <= ?1",
-             1, date, [&](sqlite3_stmt*, bool valid, BulkKey key, std::optional<double> amount) {
-                 if (valid)
-                     answers.addToSum(key, amount);
-                 else
-                     answers.refuse();
-             });
+             date, answers, SinkMode::Sum);
 }
 
 // Balance of the account before the given day: its opening balance plus the credits minus the

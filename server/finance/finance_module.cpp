@@ -1,4 +1,5 @@
 // The finance module as the engine sees it: one SchemaModule bundling the pieces of this folder.
+#include "finance_bulk_sink.h"
 #include "finance_module.h"
 
 namespace korva::server {
@@ -7,7 +8,8 @@ const SchemaModule& financeModule()
 {
     static const SchemaModule module{
         "finance",         finance::createStatements(), finance::functions(),
-        finance::seedDemo, finance::seedScale,
+        finance::seedDemo, finance::seedScale, {},
+        finance::registerBulkSink,
     };
     return module;
 }

@@ -1,0 +1,90 @@
+// The bulk sink aggregate (see finance_bulk_sink.h).
+#include "finance_bulk_sink.h"
+
+#include "../engine/session.h"
+
+#include <sqlite3.h>
+
+namespace korva::server::finance {
+namespace {
+
+constexpr const char* kSinkType = "korva_bulk_sink";
+
+struct Sink
+{
+    BulkAnswers* answers;
+    SinkMode mode;
+};
+
+std::optional<int64_t> keyPartOf(sqlite3_value* v)
+{
+    return keyPart(sqlite3_value_double(v), sqlite3_value_type(v) == SQLITE_NULL);
+}
+
+void sinkStep(sqlite3_context*, int argc, sqlite3_value** argv)
+{
+    auto* sink = static_cast<Sink*>(sqlite3_value_pointer(argv[0], kSinkType));
+    if (!sink || argc < 4)
+        return;
+    const auto a = keyPartOf(argv[1]), b = keyPartOf(argv[2]);
+    std::optional<double> amount;
+    if (sqlite3_value_type(argv[3]) != SQLITE_NULL)
+        amount = sqlite3_value_double(argv[3]);
+    BulkAnswers& answers = *sink->answers;
+    if (!a || !b) {
+        if (sink->mode != SinkMode::Subtract)
+            answers.refuse();
+        return;
+    }
+    const BulkKey key{*a, *b};
+    switch (sink->mode) {
+    case SinkMode::Answer:
+        answers.put(key, amount);
+        break;
+    case SinkMode::Subtract:
+        if (amount)
+            answers.addToSubtract(key, *amount);
+        break;
+    case SinkMode::Latest:
+        if (argc > 4)
+            answers.putIfLater(key, sqlite3_value_double(argv[4]), amount);
+        break;
+    case SinkMode::Sum:
+        answers.addToSum(key, amount);
+        break;
+    }
+}
+
+void sinkFinal(sqlite3_context* ctx)
+{
+    sqlite3_result_null(ctx);
+}
+
+} // namespace
+
+void registerBulkSink(sqlite3* db)
+{
+    if (sqlite3_create_function_v2(db, "KORVA__BULK_SINK", -1, SQLITE_UTF8, nullptr, nullptr,
+                                   sinkStep, sinkFinal, nullptr) != SQLITE_OK)
+        throwSqliteError(db, sqlite3_errcode(db));
+}
+
+void sinkRows(Session& session, const char* staticSql, double date, BulkAnswers& answers,
+              SinkMode mode)
+{
+    Sink sink{&answers, mode};
+    sqlite3_stmt* st = session.cachedStatic(staticSql);
+    sqlite3_bind_double(st, 1, date);
+    sqlite3_bind_pointer(st, 2, &sink, kSinkType, nullptr);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st); // the sink lives on this stack frame
+    if (rc != SQLITE_DONE)
+        throwSqliteError(session.handle(), rc);
+    if (mode == SinkMode::Subtract)
+        answers.finishSubtracting();
+}
+
+} // namespace korva::server::finance
