@@ -13,9 +13,12 @@
 // The company filters are written "(x = :p or (:p = 0 and x is not null))": the same rows as
 // "x = decode(:p, 0, x, :p)", without a function call per row, and open to an index.
 //
-// The payable branches write their key test "tp.sequencial_titulo_pagar + 0 > 0": the same rows,
-// but a condition no index can serve, so no server walks the whole allocation index in key
-// order (a seek per allocation) to honour it; the allocation table is read straight instead.
+// Branch 7 writes its key test "tp.sequencial_titulo_pagar + 0 > 0": the same rows, but a
+// condition no index can serve, so no server walks the whole allocation index in key order (a
+// seek per allocation) to honour it; the allocation table is read straight instead. Branch 11,
+// whose origins are a quarter of the titles, joins its allocations on
+// "tp.sequencial_titulo_pagar + 0": the titles are read first and only their allocations are
+// looked up.
 #include "balance_sheet_query.h"
 
 #include <string>
@@ -308,7 +311,7 @@ select 2, 'PASSIVO', 201, 'FORNECEDORES', 'M', b7.conta, b7.descricao, '', '',
           join korva_fis.conta_contabil cc on cc.conta = ctp.codigo_empenho and cc.conta = 57
           join korva_ger.grupo_empenho ge on ge.codigo_grupo_empenho = cc.codigo_grupo_empenho
          where tp.origem in ('M', 'O')
-           and tp.sequencial_titulo_pagar + 0 > 0
+           and tp.sequencial_titulo_pagar > 0
            and (tp.data_baixa is null or tp.data_baixa > :data_base)
            and (tp.codigo_empresa_local = :codigo_empresa_local or (:codigo_empresa_local = 0 and tp.codigo_empresa_local is not null))
            and tp.data_emissao between :data_inicial and :data_final
@@ -463,7 +466,7 @@ select 2, 'PASSIVO', 299, 'DIVERSOS', b11.origem, b11.conta, b11.descricao, '', 
                round(korva_fin.pkg_titulo_pagar.valor_aberto(tp.sequencial_titulo_pagar, :data_base)
                      * (ctp.valor / tp.valor), 2) valor
           from korva_fin.titulo_pagar tp
-          join korva_fin.custo_titulo_pagar ctp on ctp.sequencial_titulo_pagar = tp.sequencial_titulo_pagar
+          join korva_fin.custo_titulo_pagar ctp on ctp.sequencial_titulo_pagar = tp.sequencial_titulo_pagar + 0
           join korva_ger.empenho emp on emp.codigo_empenho = ctp.codigo_empenho
           join korva_ger.grupo_empenho ge on ge.codigo_grupo_empenho = emp.codigo_grupo_empenho
           left join korva_fis.conta_contabil cc on cc.codigo_conta_contabil = emp.codigo_conta_contabil

@@ -39,9 +39,11 @@ public:
     using Loader = void (*)(Session& session, double date, BulkAnswers& answers);
     static const BulkAnswers* forCall(Session& session, const Args& args, int dateArg,
                                       Loader load, int afterCalls);
-    // Loads of whole title and stock tables; a load of a small table pays off sooner.
-    static constexpr int kAfterCallsLargeTable = 4096;
-    static constexpr int kAfterCallsSmallTable = 64;
+    // Loads of whole title and stock tables pay off after thousands of single lookups; a load
+    // that costs a few dozen of them (a small table, or lookups that each read a year of daily
+    // rows) sooner.
+    static constexpr int kAfterCallsLargeLoad = 4096;
+    static constexpr int kAfterCallsSmallLoad = 64;
 
     // nullopt: the key has no row; an empty optional inside: a row with a NULL answer.
     std::optional<std::optional<double>> find(BulkKey key) const

@@ -127,12 +127,31 @@ void loadCompensacao(Session& s, double date, BulkAnswers& answers)
              date, answers, SinkMode::Sum);
 }
 
+// Balances of every account before the date: the opening balance, less the debits and plus the
+// credits of the earlier days, read in one pass over the daily totals.
+void loadSaldoAnterior(Session& s, double date, BulkAnswers& answers)
+{
+    sinkRows(s,
+             "SELECT KORVA__BULK_SINK(?2, SEQUENCIAL_CONTA_CORRENTE, 0, COALESCE(SALDO_INICIAL, 0))"
+             " FROM KORVA_FIN__CONTA_CORRENTE",
+             date, answers, SinkMode::Answer);
+    sinkRows(s,
+             "SELECT KORVA__BULK_SINK(?2, SEQUENCIAL_CONTA_CORRENTE, 0,"
+             " COALESCE(VALOR_DEBITO, 0) - COALESCE(VALOR_CREDITO, 0))"
+             " FROM KORVA_FIN__SALDO_CONTA NOT INDEXED WHERE DATA < ?1",
+             date, answers, SinkMode::Subtract);
+}
+
 // Balance of the account before the given day: its opening balance plus the credits minus the
 // debits of every earlier day.
 Value saldoAnterior(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
+    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadSaldoAnterior,
+                                                       BulkAnswers::kAfterCallsSmallLoad))
+        if (const auto conta = keyPart(a, 0))
+            return bulkAnswer(*bulk, BulkKey{*conta, 0}, Value());
     return number(lookup(
         s,
         "SELECT COALESCE(C.SALDO_INICIAL, 0) + COALESCE((SELECT SUM(COALESCE(S.VALOR_CREDITO, 0)"
@@ -148,7 +167,7 @@ Value valorAbertoReceber(Session& s, const Args& a)
     if (anyNull(a))
         return {};
     if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadAbertoReceber,
-                                                       BulkAnswers::kAfterCallsLargeTable))
+                                                       BulkAnswers::kAfterCallsLargeLoad))
         if (const auto titulo = keyPart(a, 0))
             return bulkAnswer(*bulk, BulkKey{*titulo, 0}, Value());
     return number(
@@ -165,7 +184,7 @@ Value valorAbertoPagar(Session& s, const Args& a)
     if (anyNull(a))
         return {};
     if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadAbertoPagar,
-                                                       BulkAnswers::kAfterCallsLargeTable))
+                                                       BulkAnswers::kAfterCallsLargeLoad))
         if (const auto titulo = keyPart(a, 0))
             return bulkAnswer(*bulk, BulkKey{*titulo, 0}, Value());
     return number(lookup(
@@ -184,7 +203,7 @@ Value estoqueAtualAlmoxarifado(Session& s, const Args& a)
     if (anyNull(a))
         return {};
     if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 2, loadEstoque,
-                                                       BulkAnswers::kAfterCallsLargeTable)) {
+                                                       BulkAnswers::kAfterCallsLargeLoad)) {
         const auto material = keyPart(a, 0), almoxarifado = keyPart(a, 1);
         if (material && almoxarifado)
             if (const auto found = bulk->find(BulkKey{*material, *almoxarifado}))
@@ -208,7 +227,7 @@ Value custoMedio(Session& s, const Args& a)
     if (anyNull(a))
         return {};
     if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadCusto,
-                                                       BulkAnswers::kAfterCallsLargeTable)) {
+                                                       BulkAnswers::kAfterCallsLargeLoad)) {
         const auto material = keyPart(a, 0), empresa = keyPart(a, 2);
         if (material && empresa)
             return bulkAnswer(*bulk, BulkKey{*material, *empresa}, Value());
@@ -255,7 +274,7 @@ Value valorCompensacaoAdiantamento(Session& s, const Args& a)
     if (anyNull(a))
         return {};
     if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadCompensacao,
-                                                       BulkAnswers::kAfterCallsSmallTable))
+                                                       BulkAnswers::kAfterCallsSmallLoad))
         if (const auto titulo = keyPart(a, 0))
             return bulkAnswer(*bulk, BulkKey{*titulo, 0}, Value());
     return number(lookup(s,

@@ -4,9 +4,10 @@
 // their stock movements and average costs, sales returns, commitments and ledger accounts.
 // Only what the balance sheet reads and the server functions need to compute; every lookup
 // that a function or the report makes per row has its index here, carrying the amounts that
-// the lookup sums so that it never goes back to the table. The title tables have no
-// index on their dates or origins on purpose: the report reads most of their rows, and an index
-// chosen for an issue window that covers the year turns one pass into a lookup per row.
+// the lookup sums so that it never goes back to the table. The payable titles have no index
+// on their dates or origins on purpose: the report reads most of their rows, and an index
+// chosen for an issue window that covers the year turns one pass into a lookup per row. The
+// receivable titles have one that carries every column their branches read.
 #include "finance_module.h"
 
 namespace korva::server::finance {
@@ -57,6 +58,11 @@ const char* const kCreateStatements[] = {
     " CODIGO_EMPENHO NUMBER, DATA_EMISSAO DATE, DATA_BAIXA DATE, VALOR NUMBER, CODIGO_INDICE "
     "NUMBER,"
     " VALOR_FECHAMENTO_CAMBIO NUMBER)",
+    // What the report's receivable branches test and group by, so that a branch reads the
+    // titles of its origins without going back to the table.
+    "CREATE INDEX KORVA_FIN.TITULO_RECEBER_ORIGEM ON KORVA_FIN.TITULO_RECEBER (ORIGEM, DATA_EMISSAO,"
+    " DATA_BAIXA, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, ID_ESPECIE_COBRANCA,"
+    " SEQUENCIAL_ESPECIE_TITULO, CODIGO_EMPENHO)",
     "CREATE TABLE KORVA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO INTEGER PRIMARY KEY,"
     " SEQUENCIAL_TITULO_RECEBER NUMBER, SEQUENCIAL_MOVIMENTO_BANCARIO NUMBER, DATA DATE,"
     " VALOR NUMBER, VALOR_LIQUIDO NUMBER)",

@@ -138,6 +138,74 @@ TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
     exec(QStringLiteral("ROLLBACK TO SAVEPOINT carga"));
 }
 
+// The account balances and the advance offsets take their bulk path after a few dozen calls;
+// accounts without an opening balance, days without debits or credits, movements on the date
+// itself, advances paid only after the date or with no payment at all must answer as the rule
+// does.
+TEST_F(QueryFixture, SmallBulkLoadsFollowTheSameRulesAsSingleLookups)
+{
+    constexpr int kKeys = 300;
+    exec(QStringLiteral("SAVEPOINT carga"));
+    insertRows(m_host,
+               "INSERT INTO KORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, "
+               "SEQUENCIAL_AGENCIA, CODIGO_EMPRESA, SALDO_INICIAL) VALUES (:p0, 1, 1, "
+               "decode(:p1, 0, null, :p1))",
+               kKeys, [](int i) {
+                   return std::vector<double>{20000.0 + i, i % 4 ? 1000.0 + i * 1.25 : 0.0};
+               });
+    insertRows(m_host,
+               "INSERT INTO KORVA_FIN.SALDO_CONTA (SEQUENCIAL_CONTA_CORRENTE, DATA, VALOR_DEBITO, "
+               "VALOR_CREDITO) VALUES (:p0, :p1, decode(:p2, 0, null, :p2), decode(:p3, 0, null, "
+               ":p3))",
+               4 * kKeys, [](int i) {
+                   return std::vector<double>{20000.0 + i % kKeys, day(i % 360),
+                                              (i + 1) % 5 * 3.5, i % 3 * 10.75};
+               });
+    insertRows(m_host,
+               "INSERT INTO KORVA_FIN.TRANSACAO_TITULO_PAGAR (ID_TRANSACAO_TITULO_PAGAR, "
+               "SEQUENCIAL_TITULO_PAGAR, DATA, VALOR) VALUES (:p0, 1, :p1, 0)",
+               2 * kKeys, [](int i) { return std::vector<double>{30000.0 + i, day(i % 360)}; });
+    insertRows(m_host,
+               "INSERT INTO KORVA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO (ID_PAGAMENTO, "
+               "SEQUENCIAL_TITULO_ADIANTAMENTO, SEQUENCIAL_TITULO_PAGAR, "
+               "ID_TRANSACAO_TITULO_PAGAR, VALOR_PAGO) VALUES (:p0, :p1, 1, :p2, decode(:p3, 0, "
+               "null, :p3))",
+               2 * kKeys, [](int i) {
+                   return std::vector<double>{40000.0 + i, 20000.0 + i % (2 * kKeys / 3),
+                                              30000.0 + i, i % 7 * 2.5};
+               });
+
+    // Every account, and every advance key from the paid ones to twice as many unpaid.
+    const char* const checks[] = {
+        "select count(*) from (select korva_fin.saldo_anterior(c.sequencial_conta_corrente, :d) v,"
+        " nvl(c.saldo_inicial, 0) + nvl((select sum(nvl(s.valor_credito, 0) - "
+        "nvl(s.valor_debito, 0))"
+        " from korva_fin.saldo_conta s where s.sequencial_conta_corrente = "
+        "c.sequencial_conta_corrente"
+        " and s.data < :d), 0) e from korva_fin.conta_corrente c"
+        " where c.sequencial_conta_corrente >= 20000) where nvl(abs(v - e), 1) > 0.000001",
+        "select count(*) from (select "
+        "korva_fin.pkg_titulo_pagar.valorcompensacaoadiantamento(c.sequencial_conta_corrente, :d) "
+        "v,"
+        " (select sum(p.valor_pago) from korva_fin.pagamento_tit_com_adiantamento p"
+        " join korva_fin.transacao_titulo_pagar x on x.id_transacao_titulo_pagar = "
+        "p.id_transacao_titulo_pagar"
+        " where p.sequencial_titulo_adiantamento = c.sequencial_conta_corrente and x.data <= :d) e"
+        " from korva_fin.conta_corrente c where c.sequencial_conta_corrente >= 20000)"
+        " where nvl(abs(v - e), 1) > 0.000001 and not (v is null and e is null)",
+    };
+    for (const char* sql : checks) {
+        SCOPED_TRACE(sql);
+        korva_stmt* st = nullptr;
+        ASSERT_EQ(korva_prepare(m_host, sql, &st), KORVA_OK) << korva_errmsg(m_host);
+        korva_bind_datetime(st, "d", day(180));
+        ASSERT_EQ(korva_step(st), KORVA_ROW) << korva_errmsg(m_host);
+        EXPECT_EQ(korva_column_int64(st, 0), 0);
+        korva_finalize(st);
+    }
+    exec(QStringLiteral("ROLLBACK TO SAVEPOINT carga"));
+}
+
 // Call sites of one function and date share one load while it is alive, but never across a
 // write: a statement still holding answers must not hand them to one that starts after a new
 // settlement.
