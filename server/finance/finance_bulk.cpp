@@ -80,6 +80,7 @@ std::shared_ptr<const BulkAnswers> sharedLoad(Session& session, BulkAnswers::Loa
         return nullptr;
     auto answers = std::make_shared<BulkAnswers>();
     load(session, date, *answers);
+    answers->finish();
     loads[key] = SharedLoad{state, answers};
     return answers;
 }
@@ -100,9 +101,13 @@ uint64_t spillKey(BulkKey key)
 
 const BulkAnswers::Column* BulkAnswers::column(int64_t b) const
 {
-    for (const Column& c : m_columns)
-        if (c.b == b)
-            return &c;
+    if (m_lastColumn < m_columns.size() && m_columns[m_lastColumn].b == b)
+        return &m_columns[m_lastColumn];
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].b == b) {
+            m_lastColumn = i;
+            return &m_columns[i];
+        }
     return nullptr;
 }
 
@@ -169,6 +174,15 @@ void BulkAnswers::addToSum(BulkKey key, std::optional<double> amount)
     }
 }
 
+void BulkAnswers::finish()
+{
+    for (Column& c : m_columns)
+        for (Entry& e : c.byA)
+            e.value = decimalAnswer(e.value);
+    for (auto& [key, e] : m_spill)
+        e.value = decimalAnswer(e.value);
+}
+
 void BulkAnswers::finishSubtracting()
 {
     const auto finish = [](Entry& e) {
@@ -183,21 +197,28 @@ void BulkAnswers::finishSubtracting()
         finish(e);
 }
 
-std::optional<int64_t> keyPart(double d, bool isNull)
+std::optional<int64_t> keyPart(sqlite3_value* v)
 {
-    if (isNull || d < 0 || d >= 2147483648.0 || std::floor(d) != d)
+    constexpr int64_t kLimit = int64_t(1) << 31;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: {
+        const int64_t i = sqlite3_value_int64(v);
+        return i >= 0 && i < kLimit ? std::optional<int64_t>(i) : std::nullopt;
+    }
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(v);
+        if (d < 0 || d >= static_cast<double>(kLimit) || std::floor(d) != d)
+            return std::nullopt;
+        return static_cast<int64_t>(d);
+    }
+    default:
         return std::nullopt;
-    return static_cast<int64_t>(d);
+    }
 }
 
 std::optional<int64_t> keyPart(const Args& args, int i)
 {
-    sqlite3_value* v = args.raw(i);
-    if (sqlite3_value_type(v) == SQLITE_INTEGER)
-        return keyPart(static_cast<double>(sqlite3_value_int64(v)), false);
-    if (sqlite3_value_type(v) == SQLITE_FLOAT)
-        return keyPart(sqlite3_value_double(v), false);
-    return std::nullopt;
+    return keyPart(args.raw(i));
 }
 
 const BulkAnswers* BulkAnswers::forCall(Session& session, const Args& args, int dateArg,

@@ -11,6 +11,7 @@
 
 #include "../engine/registry.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_value;
 
 namespace korva::server::finance {
 
@@ -65,6 +67,8 @@ public:
     void finishSubtracting();
     // A row of a sum per key: the key answers NULL until an amount (not NULL) is added.
     void addToSum(BulkKey key, std::optional<double> amount);
+    // Ends a load: every answer given at the functions' precision (decimalAnswer).
+    void finish();
 
 private:
     enum State : uint8_t
@@ -90,6 +94,7 @@ private:
         std::vector<Entry> byA;
     };
     const Column* column(int64_t b) const;
+    mutable size_t m_lastColumn = 0; // rows come grouped by their second part
     const Entry* entry(BulkKey key) const;
     Entry& slot(BulkKey key);
 
@@ -100,7 +105,14 @@ private:
 
 // A whole number argument usable as a key part, or nullopt.
 std::optional<int64_t> keyPart(const Args& args, int i);
-// The same for a column value read by a loader.
-std::optional<int64_t> keyPart(double value, bool isNull);
+std::optional<int64_t> keyPart(sqlite3_value* value);
+
+// Sums of money in binary floating point drift in the last bits; the server's numbers are
+// decimal, so the finance functions answer at the nearest 1e-8 (well below a cent, well above
+// drift).
+inline double decimalAnswer(double v)
+{
+    return std::round(v * 1e8) / 1e8;
+}
 
 } // namespace korva::server::finance

@@ -16,17 +16,12 @@ struct Sink
     SinkMode mode;
 };
 
-std::optional<int64_t> keyPartOf(sqlite3_value* v)
-{
-    return keyPart(sqlite3_value_double(v), sqlite3_value_type(v) == SQLITE_NULL);
-}
-
 void sinkStep(sqlite3_context*, int argc, sqlite3_value** argv)
 {
     auto* sink = static_cast<Sink*>(sqlite3_value_pointer(argv[0], kSinkType));
     if (!sink || argc < 4)
         return;
-    const auto a = keyPartOf(argv[1]), b = keyPartOf(argv[2]);
+    const auto a = keyPart(argv[1]), b = keyPart(argv[2]);
     std::optional<double> amount;
     if (sqlite3_value_type(argv[3]) != SQLITE_NULL)
         amount = sqlite3_value_double(argv[3]);

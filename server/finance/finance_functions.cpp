@@ -19,16 +19,9 @@
 namespace korva::server::finance {
 namespace {
 
-// Sums of money in binary floating point drift in the last bits; the server's numbers are
-// decimal, so results are given back at the nearest 1e-8 (well below a cent, well above drift).
-double decimal(double v)
-{
-    return std::round(v * 1e8) / 1e8;
-}
-
 Value number(std::optional<double> v)
 {
-    return v ? Value(decimal(*v)) : Value();
+    return v ? Value(decimalAnswer(*v)) : Value();
 }
 
 // Binds the arguments in order (NULL stays NULL), steps once, reads column 0, resets.
@@ -57,10 +50,13 @@ bool anyNull(const Args& args)
     return false;
 }
 
+// A bulk answer is already at the functions' precision.
 Value bulkAnswer(const BulkAnswers& answers, BulkKey key, Value missing)
 {
     const auto found = answers.find(key);
-    return found ? number(*found) : missing;
+    if (!found)
+        return missing;
+    return *found ? Value(**found) : Value();
 }
 
 // Open values of every title: its value, less its settlements up to the date summed per title.
@@ -207,7 +203,7 @@ Value estoqueAtualAlmoxarifado(Session& s, const Args& a)
         const auto material = keyPart(a, 0), almoxarifado = keyPart(a, 1);
         if (material && almoxarifado)
             if (const auto found = bulk->find(BulkKey{*material, *almoxarifado}))
-                return number(*found);
+                return *found ? Value(**found) : Value();
     }
     return number(
         lookup(s,
@@ -300,15 +296,15 @@ Value valorRessarcimento(Session& s, const Args& a)
 }
 
 const FunctionDef kFunctions[] = {
-    {"KORVA_FIN.SALDO_ANTERIOR", 2, saldoAnterior},
-    {"KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", 2, valorAbertoReceber},
-    {"KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO", 2, valorAbertoPagar},
-    {"KORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO", 3, estoqueAtualAlmoxarifado},
-    {"KORVA_MAT.CUSTO_MEDIO", 3, custoMedio},
-    {"KORVA_VEN.PKG_BOLETIM_OCORRENCIA_DEV.VALOR_SALDO", 2, valorSaldoBoletim},
-    {"KORVA_FIN.VALOR_INDICE", 2, valorIndice},
-    {"KORVA_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO", 2, valorCompensacaoAdiantamento},
-    {"KORVA_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO", 2, valorRessarcimento},
+    {"KORVA_FIN.SALDO_ANTERIOR", 2, saldoAnterior, true},
+    {"KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", 2, valorAbertoReceber, true},
+    {"KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO", 2, valorAbertoPagar, true},
+    {"KORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO", 3, estoqueAtualAlmoxarifado, true},
+    {"KORVA_MAT.CUSTO_MEDIO", 3, custoMedio, true},
+    {"KORVA_VEN.PKG_BOLETIM_OCORRENCIA_DEV.VALOR_SALDO", 2, valorSaldoBoletim, true},
+    {"KORVA_FIN.VALOR_INDICE", 2, valorIndice, true},
+    {"KORVA_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO", 2, valorCompensacaoAdiantamento, true},
+    {"KORVA_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO", 2, valorRessarcimento, true},
 };
 
 } // namespace
