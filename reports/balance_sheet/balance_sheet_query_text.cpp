@@ -174,7 +174,8 @@ select IDENT,
   join korva_mat.nota_entrada ne on ne.sequencial_nota_entrada = vn.sequencial_nota_entrada
 )SQL";
 
-// Source N2: offsets against other payable titles, for titles without refunds.
+// Source N2: offsets against other payable titles, for titles without refunds. The refund test
+// names the payment's advance title (the same title), so it runs only for titles with payments.
 constexpr const char* kFonteN2 = R"SQL(
 union all
 select IDENT,
@@ -187,7 +188,7 @@ select IDENT,
  where not exists (select 1
                      from korva_fin.adiantamento_fornecedor afr
                      join korva_fin.adiantamento_resarcimento ar on ar.id_adiantamento_fornecedor = afr.id_adiantamento_fornecedor
-                    where afr.sequencial_titulo_pagar = a.sequencial_titulo_pagar)
+                    where afr.sequencial_titulo_pagar = pg.sequencial_titulo_adiantamento)
  group by IDENT, a.valor, a.taxa, af.id_adiantamento_fornecedor, af.valor_adiantamento,
           tpp.sequencial_titulo_pagar, tt.data
 having nvl((select sum(vt.valor_pago) from korva_mat.vencimentos_nota vt
@@ -226,7 +227,10 @@ select IDENT,
                     where vt.sequencial_titulo_pagar = a.sequencial_titulo_pagar)
 )SQL";
 
-// Source N5: what remains of advances offset through their supplier advance records.
+// Source N5: what remains of advances offset through their supplier advance records. The
+// filter names each per-title figure once ("the advanced amount, or the title's value when
+// nothing was advanced"; "refunded if something was offset, kept if nothing was, dropped when
+// unknown"): a server that expands the inner select into the filter runs each subquery once.
 constexpr const char* kFonteN5 = R"SQL(
 union all
 select n5.codigo_fornecedor, n5.nome_fornecedor, n5.codigo_empresa, n5.nome_empresa,
@@ -250,8 +254,8 @@ select n5.codigo_fornecedor, n5.nome_fornecedor, n5.codigo_empresa, n5.nome_empr
                                   where afr.sequencial_titulo_pagar = a.sequencial_titulo_pagar)
                     then 1 else 0 end ressarcido
           from ADT) a) n5
- where decode(n5.adiantado, 0, n5.valor_adiantamento, n5.adiantado) <> n5.consumido
-   and ((n5.compensado > 0 and n5.ressarcido = 1) or n5.compensado = 0)
+ where nvl(nullif(n5.adiantado, 0), n5.valor_adiantamento) <> n5.consumido
+   and case sign(n5.compensado) when 1 then n5.ressarcido when 0 then 1 else 0 end = 1
 )SQL";
 
 // Branch 5, the aggregate: per title and advance value, what its documents consumed up to the
