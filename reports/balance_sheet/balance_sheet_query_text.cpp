@@ -13,12 +13,11 @@
 // The company filters are written "(x = :p or (:p = 0 and x is not null))": the same rows as
 // "x = decode(:p, 0, x, :p)", without a function call per row, and open to an index.
 //
-// Branch 7 writes its key test "tp.sequencial_titulo_pagar + 0 > 0": the same rows, but a
-// condition no index can serve, so no server walks the whole allocation index in key order (a
-// seek per allocation) to honour it; the allocation table is read straight instead. Branch 11,
-// whose origins are a quarter of the titles, joins its allocations on
-// "tp.sequencial_titulo_pagar + 0": the titles are read first and only their allocations are
-// looked up.
+// Branch 11, whose origins are a quarter of the payable titles, joins their allocations on
+// "tp.sequencial_titulo_pagar + 0": the same rows, but no server can then reach a title from
+// each allocation, so the titles are read first and only their allocations are looked up. It
+// sums the allocations per origin and ledger account id before the account's number and
+// description are joined, so the grouping works on whole numbers.
 #include "balance_sheet_query.h"
 
 #include <string>
@@ -464,24 +463,25 @@ constexpr const char* kCreditosTail = R"SQL(
 // Branch 11: other payables by ledger account and title origin.
 constexpr const char* kDiversosPagar = R"SQL(
 union all
-select 2, 'PASSIVO', 299, 'DIVERSOS', b11.origem, b11.conta, b11.descricao, '', '',
+select 2, 'PASSIVO', 299, 'DIVERSOS', b11.origem, cc.conta, cc.descricao, '', '',
        sum(b11.valor), -sum(b11.valor)
-  from (select tp.origem, cc.conta, cc.descricao,
-               round(korva_fin.pkg_titulo_pagar.valor_aberto(tp.sequencial_titulo_pagar, :data_base)
-                     * (ctp.valor / tp.valor), 2) valor
+  from (select tp.origem, emp.codigo_conta_contabil,
+               sum(round(korva_fin.pkg_titulo_pagar.valor_aberto(tp.sequencial_titulo_pagar, :data_base)
+                         * (ctp.valor / tp.valor), 2)) valor
           from korva_fin.titulo_pagar tp
           join korva_fin.custo_titulo_pagar ctp on ctp.sequencial_titulo_pagar = tp.sequencial_titulo_pagar + 0
           join korva_ger.empenho emp on emp.codigo_empenho = ctp.codigo_empenho
           join korva_ger.grupo_empenho ge on ge.codigo_grupo_empenho = emp.codigo_grupo_empenho
-          left join korva_fis.conta_contabil cc on cc.codigo_conta_contabil = emp.codigo_conta_contabil
          where tp.origem in ('D', 'T')
-           and tp.sequencial_titulo_pagar + 0 > 0
+           and tp.sequencial_titulo_pagar > 0
            and ge.tipo = 'P'
            and (tp.data_baixa is null or tp.data_baixa > :data_base)
            and (tp.codigo_empresa_local = :codigo_empresa_local or (:codigo_empresa_local = 0 and tp.codigo_empresa_local is not null))
            and tp.data_emissao between :data_inicial and :data_final
-           and (tp.codigo_empresa = :codigo_empresa or (:codigo_empresa = 0 and tp.codigo_empresa is not null))) b11
- group by b11.origem, b11.conta, b11.descricao
+           and (tp.codigo_empresa = :codigo_empresa or (:codigo_empresa = 0 and tp.codigo_empresa is not null))
+         group by tp.origem, emp.codigo_conta_contabil) b11
+  left join korva_fis.conta_contabil cc on cc.codigo_conta_contabil = b11.codigo_conta_contabil
+ group by b11.origem, cc.conta, cc.descricao
 )SQL";
 
 constexpr const char* kOuterHead =
