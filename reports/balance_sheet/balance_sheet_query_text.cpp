@@ -258,7 +258,8 @@ select n5.codigo_fornecedor, n5.nome_fornecedor, n5.codigo_empresa, n5.nome_empr
 )SQL";
 
 // Branch 5, the aggregate: per title and advance value, what its documents consumed up to the
-// base date; only advances not yet consumed count.
+// base date; only advances not yet consumed count. The title's key stands for its supplier,
+// company, number and payment date, which every source reads from the same title row.
 constexpr const char* kAdiantamentoFornecedoresHead = R"SQL(
 union all
 select 1, 'ATIVO', 104, 'ADIANTAMENTOS', 'AF', 1, 'ANDIANTAMENTO FORNECEDORES', '', '',
@@ -271,8 +272,7 @@ select 1, 'ATIVO', 104, 'ADIANTAMENTOS', 'AF', 1, 'ANDIANTAMENTO FORNECEDORES', 
 
 constexpr const char* kAdiantamentoFornecedoresTail = R"SQL(
                ) m
-         group by m.codigo_fornecedor, m.nome_fornecedor, m.codigo_empresa, m.nome_empresa,
-                  m.sequencial_titulo_pagar, m.numero_titulo, m.data_baixa, m.valor_adiantamento
+         group by m.sequencial_titulo_pagar, m.valor_adiantamento
         having sum(case when m.data_documento <= :DATA_BASE then nvl(m.compensado, 0) else 0 end)
                + sum(case when m.data_documento <= :DATA_BASE then nvl(m.ressarcido, 0) else 0 end)
                < m.valor_adiantamento) b5
