@@ -373,7 +373,9 @@ select 2, 'PASSIVO', 202, 'ADIANTAMENTOS', 'AC', 1, 'ADIANTAMENTO CLIENTES', '',
 )SQL";
 
 // Branch 10: unidentified credits. Every contribution carries the credit's identity and an
-// identified amount; the aggregate keeps the credits still open and never reversed.
+// identified amount; the aggregate keeps the credits still open and never reversed. It groups
+// by the credit's key, which stands for its company, bank movement, date, bank, account and
+// document (all read through the credit's own movement).
 constexpr const char* kCreditoIdentidade = R"SQL(
 select cc.codigo_empresa, ci.id_credito_indefinido, mb.sequencial_movimento_bancario, mb.data,
        ag.codigo_banco, cc.numero_conta, mb.documento, ci.valor,
@@ -454,8 +456,7 @@ select 2, 'PASSIVO', 202, 'ADIANTAMENTOS', 'CI', 2, 'CREDITOS NÃO IDENTIFICADOS
 
 constexpr const char* kCreditosTail = R"SQL(
                ) ct
-         group by ct.codigo_empresa, ct.id_credito_indefinido, ct.sequencial_movimento_bancario, ct.data,
-                  ct.codigo_banco, ct.numero_conta, ct.documento, ct.valor, ct.estornado
+         group by ct.id_credito_indefinido, ct.valor, ct.estornado
         having ct.valor - sum(ct.valor_identificado) > 0
            and ct.estornado = 0) b10
 )SQL";
