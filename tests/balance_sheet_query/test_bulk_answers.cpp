@@ -35,6 +35,19 @@ double day(int d)
     return korva::fromQDate(QDate(2025, 1, 1)) + d;
 }
 
+// Runs a statement that counts the rows whose function answer differs from the rule, with the
+// date bound as :d; the count must be 0.
+void expectNoRowAgainstTheRule(korva_db* db, const char* sql, double date)
+{
+    SCOPED_TRACE(sql);
+    korva_stmt* st = nullptr;
+    ASSERT_EQ(korva_prepare(db, sql, &st), KORVA_OK) << korva_errmsg(db);
+    korva_bind_datetime(st, "d", date);
+    ASSERT_EQ(korva_step(st), KORVA_ROW) << korva_errmsg(db);
+    EXPECT_EQ(korva_column_int64(st, 0), 0);
+    korva_finalize(st);
+}
+
 } // namespace
 
 TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
@@ -126,15 +139,8 @@ TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
         " from korva_mat.estoque e) where nvl(abs(v - q), 1) > 0.000001 and not (v is null and q "
         "is null)",
     };
-    for (const char* sql : checks) {
-        SCOPED_TRACE(sql);
-        korva_stmt* st = nullptr;
-        ASSERT_EQ(korva_prepare(m_host, sql, &st), KORVA_OK) << korva_errmsg(m_host);
-        korva_bind_datetime(st, "d", day(180));
-        ASSERT_EQ(korva_step(st), KORVA_ROW) << korva_errmsg(m_host);
-        EXPECT_EQ(korva_column_int64(st, 0), 0);
-        korva_finalize(st);
-    }
+    for (const char* sql : checks)
+        expectNoRowAgainstTheRule(m_host, sql, day(180));
     exec(QStringLiteral("ROLLBACK TO SAVEPOINT carga"));
 }
 
@@ -194,15 +200,8 @@ TEST_F(QueryFixture, SmallBulkLoadsFollowTheSameRulesAsSingleLookups)
         " from korva_fin.conta_corrente c where c.sequencial_conta_corrente >= 20000)"
         " where nvl(abs(v - e), 1) > 0.000001 and not (v is null and e is null)",
     };
-    for (const char* sql : checks) {
-        SCOPED_TRACE(sql);
-        korva_stmt* st = nullptr;
-        ASSERT_EQ(korva_prepare(m_host, sql, &st), KORVA_OK) << korva_errmsg(m_host);
-        korva_bind_datetime(st, "d", day(180));
-        ASSERT_EQ(korva_step(st), KORVA_ROW) << korva_errmsg(m_host);
-        EXPECT_EQ(korva_column_int64(st, 0), 0);
-        korva_finalize(st);
-    }
+    for (const char* sql : checks)
+        expectNoRowAgainstTheRule(m_host, sql, day(180));
     exec(QStringLiteral("ROLLBACK TO SAVEPOINT carga"));
 }
 
