@@ -131,10 +131,30 @@ void loadSaldoAnterior(Session& s, double date, BulkAnswers& answers)
              "SELECT KORVA__BULK_SINK(?2, SEQUENCIAL_CONTA_CORRENTE, 0, COALESCE(SALDO_INICIAL, 0))"
              " FROM KORVA_FIN__CONTA_CORRENTE",
              date, answers, SinkMode::Answer);
+    // Summed per account in the (account, date) index's order, as a single balance sums them.
     sinkRows(s,
-             "SELECT KORVA__BULK_SINK(?2, SEQUENCIAL_CONTA_CORRENTE, 0,"
-             " COALESCE(VALOR_DEBITO, 0) - COALESCE(VALOR_CREDITO, 0))"
-             " FROM KORVA_FIN__SALDO_CONTA NOT INDEXED WHERE DATA < ?1",
+             "SELECT KORVA__BULK_SINK(?2, C, 0, S) FROM (SELECT SEQUENCIAL_CONTA_CORRENTE C,"
+             " SUM(COALESCE(VALOR_DEBITO, 0) - COALESCE(VALOR_CREDITO, 0)) S"
+             " FROM KORVA_FIN__SALDO_CONTA INDEXED BY KORVA_FIN__SALDO_CONTA_CONTA WHERE DATA < ?1"
+             " GROUP BY SEQUENCIAL_CONTA_CORRENTE)",
+             date, answers, SinkMode::Subtract);
+}
+
+// Balances of every return report: its items' values, less what was used of it, each summed
+// per report in its index's order, as a single balance sums them.
+void loadSaldoBoletim(Session& s, double date, BulkAnswers& answers)
+{
+    sinkRows(s,
+             "SELECT KORVA__BULK_SINK(?2, B, 0, S) FROM (SELECT ID_BOLETIM_OCORRENCIA_DEV B,"
+             " SUM(VALOR) S FROM KORVA_VEN__BOLETIM_OCORRENCIA_DEV_ITEM"
+             " INDEXED BY KORVA_VEN__BOLETIM_OCORRENCIA_DEV_ITEM_BOLETIM"
+             " GROUP BY ID_BOLETIM_OCORRENCIA_DEV)",
+             date, answers, SinkMode::Sum);
+    sinkRows(s,
+             "SELECT KORVA__BULK_SINK(?2, B, 0, S) FROM (SELECT ID_BOLETIM_OCORRENCIA_DEV B,"
+             " SUM(VALOR) S FROM KORVA_VEN__BOLETIM_OCORRENCIA_DEV_USO"
+             " INDEXED BY KORVA_VEN__BOLETIM_OCORRENCIA_DEV_USO_BOLETIM"
+             " GROUP BY ID_BOLETIM_OCORRENCIA_DEV)",
              date, answers, SinkMode::Subtract);
 }
 
@@ -241,6 +261,11 @@ Value valorSaldoBoletim(Session& s, const Args& a)
 {
     if (anyNull(a) || a.text(1) != "D")
         return {};
+    // The kind, constant at a call site, stands where the other functions have their date.
+    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadSaldoBoletim,
+                                                       BulkAnswers::kAfterCallsSmallLoad))
+        if (const auto boletim = keyPart(a, 0))
+            return bulkAnswer(*bulk, BulkKey{*boletim, 0}, Value());
     return number(
         lookup(s,
                "SELECT (SELECT SUM(I.VALOR) FROM KORVA_VEN__BOLETIM_OCORRENCIA_DEV_ITEM I"

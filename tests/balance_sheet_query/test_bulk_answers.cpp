@@ -144,7 +144,8 @@ TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
     exec(QStringLiteral("ROLLBACK TO SAVEPOINT carga"));
 }
 
-// The account balances and the advance offsets take their bulk path after a few dozen calls;
+// The account balances, the advance offsets and the return balances take their bulk path
+// after a few dozen calls;
 // accounts without an opening balance, days without debits or credits, movements on the date
 // itself, advances paid only after the date or with no payment at all must answer as the rule
 // does.
@@ -181,7 +182,23 @@ TEST_F(QueryFixture, SmallBulkLoadsFollowTheSameRulesAsSingleLookups)
                                               30000.0 + i, i % 7 * 2.5};
                });
 
-    // Every account, and every advance key from the paid ones to twice as many unpaid.
+    insertRows(m_host,
+               "INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM, "
+               "ID_BOLETIM_OCORRENCIA_DEV, VALOR) VALUES (:p0, :p1, decode(:p2, 0, null, :p2))",
+               2 * kKeys, [](int i) {
+                   return std::vector<double>{50000.0 + i, 20000.0 + i % (2 * kKeys / 3),
+                                              i % 9 * 4.1};
+               });
+    insertRows(m_host,
+               "INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV_USO (ID_BOLETIM_OCORRENCIA_DEV_USO, "
+               "ID_BOLETIM_OCORRENCIA_DEV, VALOR) VALUES (:p0, :p1, decode(:p2, 0, null, :p2))",
+               kKeys, [](int i) {
+                   return std::vector<double>{60000.0 + i, 20000.0 + i % (5 * kKeys / 6),
+                                              i % 4 * 1.3};
+               });
+
+    // Every account, every advance key from the paid ones to twice as many unpaid, every
+    // return report from those with items to those with uses only or nothing.
     const char* const checks[] = {
         "select count(*) from (select korva_fin.saldo_anterior(c.sequencial_conta_corrente, :d) v,"
         " nvl(c.saldo_inicial, 0) + nvl((select sum(nvl(s.valor_credito, 0) - "
@@ -197,6 +214,14 @@ TEST_F(QueryFixture, SmallBulkLoadsFollowTheSameRulesAsSingleLookups)
         " join korva_fin.transacao_titulo_pagar x on x.id_transacao_titulo_pagar = "
         "p.id_transacao_titulo_pagar"
         " where p.sequencial_titulo_adiantamento = c.sequencial_conta_corrente and x.data <= :d) e"
+        " from korva_fin.conta_corrente c where c.sequencial_conta_corrente >= 20000)"
+        " where nvl(abs(v - e), 1) > 0.000001 and not (v is null and e is null)",
+        "select count(*) from (select "
+        "korva_ven.pkg_boletim_ocorrencia_dev.valor_saldo(c.sequencial_conta_corrente, 'D') v,"
+        " (select sum(i.valor) from korva_ven.boletim_ocorrencia_dev_item i"
+        " where i.id_boletim_ocorrencia_dev = c.sequencial_conta_corrente)"
+        " - nvl((select sum(u.valor) from korva_ven.boletim_ocorrencia_dev_uso u"
+        " where u.id_boletim_ocorrencia_dev = c.sequencial_conta_corrente), 0) e"
         " from korva_fin.conta_corrente c where c.sequencial_conta_corrente >= 20000)"
         " where nvl(abs(v - e), 1) > 0.000001 and not (v is null and e is null)",
     };
