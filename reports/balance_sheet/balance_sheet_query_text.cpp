@@ -13,6 +13,11 @@
 // The company filters are written "(x = :p or (:p = 0 and x is not null))": the same rows as
 // "x = decode(:p, 0, x, :p)", without a function call per row, and open to an index.
 //
+// Where a row's key is tested against another table as a whole (a title with a return note, an
+// advance for travel, a report with items), the test is "key in (select ...)" over a subquery
+// that does not depend on the row, read once per run instead of once per row; "not in" lists
+// leave out NULL keys, so a NULL can never empty the result.
+//
 // Branch 11, whose origins are a quarter of the payable titles, joins their allocations on
 // "tp.sequencial_titulo_pagar + 0": the same rows, but no server can then reach a title from
 // each allocation, so the titles are read first and only their allocations are looked up. It
@@ -83,10 +88,9 @@ select 1, 'ATIVO', 102, 'CLIENTES', 'DV', 9999, '(-) DEVOLUCOES DE VENDAS', '', 
           from korva_ven.boletim_ocorrencia_dev bo
           join korva_fin.cliente cl on cl.codigo_cliente = bo.codigo_cliente
          where bo.data between :data_inicial and :data_final
-           and exists (select 1
+           and bo.id_boletim_ocorrencia_dev in (select bi.id_boletim_ocorrencia_dev
                          from korva_ven.boletim_ocorrencia_dev_item bi
-                         join korva_ven.produto p on p.sequencial_produto = bi.sequencial_produto
-                        where bi.id_boletim_ocorrencia_dev = bo.id_boletim_ocorrencia_dev)) b3
+                         join korva_ven.produto p on p.sequencial_produto = bi.sequencial_produto)) b3
  where b3.saldo > 0
 )SQL";
 
@@ -132,10 +136,10 @@ constexpr const char* kAdiantamentoTitulos = R"SQL(
 )SQL";
 
 constexpr const char* kSemViagem = R"SQL(
-    and not exists (select 1
+    and tp.sequencial_titulo_pagar not in (select afv.sequencial_titulo_pagar
                       from korva_fin.adiantamento_fornecedor afv
                       join korva_ven.adiantamento_viagem av on av.id_adiantamento_fornecedor = afv.id_adiantamento_fornecedor
-                     where afv.sequencial_titulo_pagar = tp.sequencial_titulo_pagar)
+                     where afv.sequencial_titulo_pagar is not null)
 )SQL";
 
 constexpr const char* kIdentidadeTitulo =
@@ -222,8 +226,8 @@ select IDENT,
        0, ne.data_emissao
   from ADT) a
   join korva_mat.nota_entrada ne on ne.sequencial_nota_entrada = a.sequencial_nota_entrada
- where not exists (select 1 from korva_mat.vencimentos_nota vt
-                    where vt.sequencial_titulo_pagar = a.sequencial_titulo_pagar)
+ where a.sequencial_titulo_pagar not in (select vt.sequencial_titulo_pagar from korva_mat.vencimentos_nota vt
+                    where vt.sequencial_titulo_pagar is not null)
 )SQL";
 
 // Source N5: what remains of advances offset through their supplier advance records. The
@@ -292,10 +296,10 @@ select 1, 'ATIVO', 199, 'DIVERSOS', b6.origem, b6.codigo_empenho, cc.descricao, 
            and (tr.codigo_empresa_local = :codigo_empresa_local or (:codigo_empresa_local = 0 and tr.codigo_empresa_local is not null))
            and tr.data_emissao between :data_inicial and :data_final
            and (tr.codigo_empresa = :codigo_empresa or (:codigo_empresa = 0 and tr.codigo_empresa is not null))
-           and not exists (select 1
+           and tr.sequencial_titulo_receber not in (select rr.sequencial_titulo_receber
                              from korva_fin.relacionamento_titulo_receber rr
                              join korva_mat.nota_devolucao nd on nd.sequencial_nota_saida = rr.sequencial_nota_saida
-                            where rr.sequencial_titulo_receber = tr.sequencial_titulo_receber)
+                            where rr.sequencial_titulo_receber is not null)
          group by tr.origem, tr.codigo_empenho
         having sum(korva_fin.pkg_titulo_receber.valor_aberto(tr.sequencial_titulo_receber, :data_base)) <> 0) b6
   join korva_fis.conta_contabil cc on cc.conta = b6.codigo_empenho
@@ -335,10 +339,9 @@ select 2, 'PASSIVO', 201, 'FORNECEDORES', 'DC', 9999, '(-) DEVOLUÇÕES DE COMPR
    and (tr.codigo_empresa_local = :codigo_empresa_local or (:codigo_empresa_local = 0 and tr.codigo_empresa_local is not null))
    and tr.data_emissao between :data_inicial and :data_final
    and (tr.codigo_empresa = :codigo_empresa or (:codigo_empresa = 0 and tr.codigo_empresa is not null))
-   and exists (select 1
+   and tr.sequencial_titulo_receber in (select rr.sequencial_titulo_receber
                  from korva_fin.relacionamento_titulo_receber rr
-                 join korva_mat.nota_devolucao nd on nd.sequencial_nota_saida = rr.sequencial_nota_saida
-                where rr.sequencial_titulo_receber = tr.sequencial_titulo_receber)
+                 join korva_mat.nota_devolucao nd on nd.sequencial_nota_saida = rr.sequencial_nota_saida)
 )SQL";
 
 // Branch 9: customer advances received as bank credits and not yet identified.
