@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
 namespace korva::server::finance {
 namespace {
@@ -85,10 +86,6 @@ std::shared_ptr<const BulkAnswers> sharedLoad(Session& session, BulkAnswers::Loa
     return answers;
 }
 
-} // namespace
-
-namespace {
-
 // Few second parts get an array each; more than this many go to the hash map.
 constexpr size_t kMaxColumns = 64;
 
@@ -124,10 +121,15 @@ const BulkAnswers::Entry* BulkAnswers::entry(BulkKey key) const
     return it == m_spill.end() ? nullptr : &it->second;
 }
 
+BulkAnswers::Entry* BulkAnswers::entry(BulkKey key)
+{
+    return const_cast<Entry*>(std::as_const(*this).entry(key));
+}
+
 BulkAnswers::Entry& BulkAnswers::slot(BulkKey key)
 {
-    if (const Entry* found = entry(key))
-        return const_cast<Entry&>(*found);
+    if (Entry* found = entry(key))
+        return *found;
     auto* c = const_cast<Column*>(column(key.b));
     if (!c && m_columns.size() < kMaxColumns) {
         m_columns.push_back(Column{key.b, 0, {}});
@@ -151,8 +153,8 @@ void BulkAnswers::put(BulkKey key, std::optional<double> value)
 
 void BulkAnswers::addToSubtract(BulkKey key, double amount)
 {
-    if (const Entry* e = entry(key))
-        const_cast<Entry*>(e)->extra += amount;
+    if (Entry* e = entry(key))
+        e->extra += amount;
 }
 
 void BulkAnswers::putIfLater(BulkKey key, double date, std::optional<double> value)
@@ -174,27 +176,27 @@ void BulkAnswers::addToSum(BulkKey key, std::optional<double> amount)
     }
 }
 
-void BulkAnswers::finish()
+template <class F> void BulkAnswers::forEachEntry(F f)
 {
     for (Column& c : m_columns)
         for (Entry& e : c.byA)
-            e.value = decimalAnswer(e.value);
+            f(e);
     for (auto& [key, e] : m_spill)
-        e.value = decimalAnswer(e.value);
+        f(e);
+}
+
+void BulkAnswers::finish()
+{
+    forEachEntry([](Entry& e) { e.value = decimalAnswer(e.value); });
 }
 
 void BulkAnswers::finishSubtracting()
 {
-    const auto finish = [](Entry& e) {
+    forEachEntry([](Entry& e) {
         if (e.state == kValue)
             e.value -= e.extra;
         e.extra = 0;
-    };
-    for (Column& c : m_columns)
-        for (Entry& e : c.byA)
-            finish(e);
-    for (auto& [key, e] : m_spill)
-        finish(e);
+    });
 }
 
 std::optional<int64_t> keyPart(sqlite3_value* v)
@@ -221,18 +223,18 @@ std::optional<int64_t> keyPart(const Args& args, int i)
     return keyPart(args.raw(i));
 }
 
-const BulkAnswers* BulkAnswers::forCall(Session& session, const Args& args, int dateArg,
+const BulkAnswers* BulkAnswers::forCall(Session& session, const Args& args, int constantArg,
                                         Loader load, int afterCalls)
 {
     sqlite3_context* ctx = args.context();
     if (!ctx)
         return nullptr;
-    auto* site = static_cast<CallSite*>(sqlite3_get_auxdata(ctx, dateArg));
-    const double date = sqlite3_value_double(args.raw(dateArg));
+    auto* site = static_cast<CallSite*>(sqlite3_get_auxdata(ctx, constantArg));
+    const double date = sqlite3_value_double(args.raw(constantArg));
     if (!site) {
-        sqlite3_set_auxdata(ctx, dateArg, new CallSite, release);
+        sqlite3_set_auxdata(ctx, constantArg, new CallSite, release);
         // Kept only when the engine holds data on this argument (a constant one).
-        site = static_cast<CallSite*>(sqlite3_get_auxdata(ctx, dateArg));
+        site = static_cast<CallSite*>(sqlite3_get_auxdata(ctx, constantArg));
         if (!site)
             return nullptr;
         site->date = date;

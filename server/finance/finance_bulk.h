@@ -34,12 +34,12 @@ class BulkAnswers
 {
 public:
     // Answers of the call site of `args` when it has taken its bulk path, else null. The
-    // argument `dateArg` must be the same for every row; `load` fills the answers once per
-    // function, date and database state.
+    // argument `constantArg` (the date; a kind for return balances) must be the same for every
+    // row; `load` fills the answers once per function, date and database state.
     // `afterCalls`: how many single lookups cost about what the load costs (one pass over
     // the tables it reads); a call site switches to bulk answers after that many calls.
     using Loader = void (*)(Session& session, double date, BulkAnswers& answers);
-    static const BulkAnswers* forCall(Session& session, const Args& args, int dateArg,
+    static const BulkAnswers* forCall(Session& session, const Args& args, int constantArg,
                                       Loader load, int afterCalls);
     // Loads of whole title and stock tables pay off after thousands of single lookups; a load
     // that costs a few dozen of them (a small table, or lookups that each read a year of daily
@@ -96,7 +96,9 @@ private:
     const Column* column(int64_t b) const;
     mutable size_t m_lastColumn = 0; // rows come grouped by their second part
     const Entry* entry(BulkKey key) const;
-    Entry& slot(BulkKey key);
+    Entry* entry(BulkKey key);
+    Entry& slot(BulkKey key); // the key's entry, made when missing
+    template <class F> void forEachEntry(F f);
 
     std::vector<Column> m_columns;
     std::unordered_map<uint64_t, Entry> m_spill;

@@ -1,9 +1,9 @@
 // The finance server functions the balance sheet calls, registered from one table. Each reads
-// with a statement prepared once per connection (Session::cached) and an index that turns its
-// lookup into a range read: open values of titles, account balances, stock and average cost,
-// return balances, index values, advance offsets and refunds. The four that a report calls once
-// per row of a large table also answer in bulk (finance_bulk.h), with the same rule. The rules
-// are written down in docs/server.md ("Finance").
+// with a statement prepared once per connection (Session::cachedStatic) and an index that turns
+// its lookup into a range read: open values of titles, account balances, stock and average cost,
+// return balances, index values, advance offsets and refunds. Those that a report calls once per
+// row of a table also answer in bulk (finance_bulk.h), with the same rule. The rules are written
+// down in docs/server.md ("Finance").
 #include "finance_bulk.h"
 #include "finance_bulk_sink.h"
 #include "finance_module.h"
@@ -48,15 +48,6 @@ bool anyNull(const Args& args)
         if (args.isNull(i))
             return true;
     return false;
-}
-
-// A bulk answer is already at the functions' precision.
-Value bulkAnswer(const BulkAnswers& answers, BulkKey key, Value missing)
-{
-    const auto found = answers.find(key);
-    if (!found)
-        return missing;
-    return *found ? Value(**found) : Value();
 }
 
 // Open values of every title: its value, less its settlements up to the date summed per title.
@@ -158,16 +149,47 @@ void loadSaldoBoletim(Session& s, double date, BulkAnswers& answers)
              date, answers, SinkMode::Subtract);
 }
 
+// How a function answers in bulk: its load, the argument that is constant at a call site (the
+// date; for return balances the kind), how many calls make the load worth it, the arguments that
+// make the key, and whether a key the load has no row for answers NULL or is looked up alone
+// (stock pairs without a recorded balance).
+struct BulkSite
+{
+    BulkAnswers::Loader load;
+    int constantArg;
+    int afterCalls;
+    int keyA;
+    int keyB = -1;
+    bool absentIsNull = true;
+};
+
+// The call's answer from its call site's bulk answers (already at the functions' precision), or
+// nullopt when the call is to be looked up alone.
+std::optional<Value> bulkValue(Session& s, const Args& a, const BulkSite& site)
+{
+    const BulkAnswers* bulk =
+        BulkAnswers::forCall(s, a, site.constantArg, site.load, site.afterCalls);
+    if (!bulk)
+        return std::nullopt;
+    const auto keyA = keyPart(a, site.keyA);
+    const auto keyB = site.keyB < 0 ? std::optional<int64_t>(0) : keyPart(a, site.keyB);
+    if (!keyA || !keyB)
+        return std::nullopt;
+    const auto found = bulk->find(BulkKey{*keyA, *keyB});
+    if (!found)
+        return site.absentIsNull ? std::optional<Value>(Value()) : std::nullopt;
+    return *found ? Value(**found) : Value();
+}
+
 // Balance of the account before the given day: its opening balance plus the credits minus the
 // debits of every earlier day.
 Value saldoAnterior(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
-    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadSaldoAnterior,
-                                                       BulkAnswers::kAfterCallsSmallLoad))
-        if (const auto conta = keyPart(a, 0))
-            return bulkAnswer(*bulk, BulkKey{*conta, 0}, Value());
+    if (const auto v =
+            bulkValue(s, a, {loadSaldoAnterior, 1, BulkAnswers::kAfterCallsSmallLoad, 0}))
+        return *v;
     return number(lookup(
         s,
         "SELECT COALESCE(C.SALDO_INICIAL, 0) + COALESCE((SELECT SUM(COALESCE(S.VALOR_CREDITO, 0)"
@@ -182,10 +204,9 @@ Value valorAbertoReceber(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
-    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadAbertoReceber,
-                                                       BulkAnswers::kAfterCallsLargeLoad))
-        if (const auto titulo = keyPart(a, 0))
-            return bulkAnswer(*bulk, BulkKey{*titulo, 0}, Value());
+    if (const auto v =
+            bulkValue(s, a, {loadAbertoReceber, 1, BulkAnswers::kAfterCallsLargeLoad, 0}))
+        return *v;
     return number(
         lookup(s,
                "SELECT T.VALOR - COALESCE((SELECT SUM(R.VALOR) FROM KORVA_FIN__RECEBIMENTO_TITULO R"
@@ -199,10 +220,8 @@ Value valorAbertoPagar(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
-    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadAbertoPagar,
-                                                       BulkAnswers::kAfterCallsLargeLoad))
-        if (const auto titulo = keyPart(a, 0))
-            return bulkAnswer(*bulk, BulkKey{*titulo, 0}, Value());
+    if (const auto v = bulkValue(s, a, {loadAbertoPagar, 1, BulkAnswers::kAfterCallsLargeLoad, 0}))
+        return *v;
     return number(lookup(
         s,
         "SELECT T.VALOR - COALESCE((SELECT SUM(X.VALOR) FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR X"
@@ -218,13 +237,9 @@ Value estoqueAtualAlmoxarifado(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
-    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 2, loadEstoque,
-                                                       BulkAnswers::kAfterCallsLargeLoad)) {
-        const auto material = keyPart(a, 0), almoxarifado = keyPart(a, 1);
-        if (material && almoxarifado)
-            if (const auto found = bulk->find(BulkKey{*material, *almoxarifado}))
-                return *found ? Value(**found) : Value();
-    }
+    if (const auto v =
+            bulkValue(s, a, {loadEstoque, 2, BulkAnswers::kAfterCallsLargeLoad, 0, 1, false}))
+        return *v;
     return number(
         lookup(s,
                "SELECT COALESCE((SELECT E.QUANTIDADE - COALESCE((SELECT SUM(M.QUANTIDADE)"
@@ -242,12 +257,8 @@ Value custoMedio(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
-    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadCusto,
-                                                       BulkAnswers::kAfterCallsLargeLoad)) {
-        const auto material = keyPart(a, 0), empresa = keyPart(a, 2);
-        if (material && empresa)
-            return bulkAnswer(*bulk, BulkKey{*material, *empresa}, Value());
-    }
+    if (const auto v = bulkValue(s, a, {loadCusto, 1, BulkAnswers::kAfterCallsLargeLoad, 0, 2}))
+        return *v;
     return number(lookup(s,
                          "SELECT CUSTO_MEDIO FROM KORVA_MAT__CUSTO_MATERIAL"
                          " WHERE CODIGO_MATERIAL = ?1 AND DATA <= ?2 AND CODIGO_EMPRESA = ?3"
@@ -261,11 +272,8 @@ Value valorSaldoBoletim(Session& s, const Args& a)
 {
     if (anyNull(a) || a.text(1) != "D")
         return {};
-    // The kind, constant at a call site, stands where the other functions have their date.
-    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadSaldoBoletim,
-                                                       BulkAnswers::kAfterCallsSmallLoad))
-        if (const auto boletim = keyPart(a, 0))
-            return bulkAnswer(*bulk, BulkKey{*boletim, 0}, Value());
+    if (const auto v = bulkValue(s, a, {loadSaldoBoletim, 1, BulkAnswers::kAfterCallsSmallLoad, 0}))
+        return *v;
     return number(
         lookup(s,
                "SELECT (SELECT SUM(I.VALOR) FROM KORVA_VEN__BOLETIM_OCORRENCIA_DEV_ITEM I"
@@ -294,10 +302,8 @@ Value valorCompensacaoAdiantamento(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
-    if (const BulkAnswers* bulk = BulkAnswers::forCall(s, a, 1, loadCompensacao,
-                                                       BulkAnswers::kAfterCallsSmallLoad))
-        if (const auto titulo = keyPart(a, 0))
-            return bulkAnswer(*bulk, BulkKey{*titulo, 0}, Value());
+    if (const auto v = bulkValue(s, a, {loadCompensacao, 1, BulkAnswers::kAfterCallsSmallLoad, 0}))
+        return *v;
     return number(lookup(s,
                          "SELECT SUM(P.VALOR_PAGO) FROM KORVA_FIN__PAGAMENTO_TIT_COM_ADIANTAMENTO P"
                          " JOIN KORVA_FIN__TRANSACAO_TITULO_PAGAR X"
@@ -328,7 +334,8 @@ const FunctionDef kFunctions[] = {
     {"KORVA_MAT.CUSTO_MEDIO", 3, custoMedio, true},
     {"KORVA_VEN.PKG_BOLETIM_OCORRENCIA_DEV.VALOR_SALDO", 2, valorSaldoBoletim, true},
     {"KORVA_FIN.VALOR_INDICE", 2, valorIndice, true},
-    {"KORVA_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO", 2, valorCompensacaoAdiantamento, true},
+    {"KORVA_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO", 2, valorCompensacaoAdiantamento,
+     true},
     {"KORVA_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO", 2, valorRessarcimento, true},
 };
 

@@ -165,13 +165,15 @@ TEST_F(QueryFixture, SmallBulkLoadsFollowTheSameRulesAsSingleLookups)
                "VALOR_CREDITO) VALUES (:p0, :p1, decode(:p2, 0, null, :p2), decode(:p3, 0, null, "
                ":p3))",
                4 * kKeys, [](int i) {
-                   return std::vector<double>{20000.0 + i % kKeys, day(i % 360),
-                                              (i + 1) % 5 * 3.5, i % 3 * 10.75};
+                   return std::vector<double>{20000.0 + i % kKeys, day(i % 360), (i + 1) % 5 * 3.5,
+                                              i % 3 * 10.75};
                });
     insertRows(m_host,
                "INSERT INTO KORVA_FIN.TRANSACAO_TITULO_PAGAR (ID_TRANSACAO_TITULO_PAGAR, "
                "SEQUENCIAL_TITULO_PAGAR, DATA, VALOR) VALUES (:p0, 1, :p1, 0)",
-               2 * kKeys, [](int i) { return std::vector<double>{30000.0 + i, day(i % 360)}; });
+               2 * kKeys, [](int i) {
+                   return std::vector<double>{30000.0 + i, day(i % 360)};
+               });
     insertRows(m_host,
                "INSERT INTO KORVA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO (ID_PAGAMENTO, "
                "SEQUENCIAL_TITULO_ADIANTAMENTO, SEQUENCIAL_TITULO_PAGAR, "
@@ -182,20 +184,20 @@ TEST_F(QueryFixture, SmallBulkLoadsFollowTheSameRulesAsSingleLookups)
                                               30000.0 + i, i % 7 * 2.5};
                });
 
-    insertRows(m_host,
-               "INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM, "
-               "ID_BOLETIM_OCORRENCIA_DEV, VALOR) VALUES (:p0, :p1, decode(:p2, 0, null, :p2))",
-               2 * kKeys, [](int i) {
-                   return std::vector<double>{50000.0 + i, 20000.0 + i % (2 * kKeys / 3),
-                                              i % 9 * 4.1};
-               });
-    insertRows(m_host,
-               "INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV_USO (ID_BOLETIM_OCORRENCIA_DEV_USO, "
-               "ID_BOLETIM_OCORRENCIA_DEV, VALOR) VALUES (:p0, :p1, decode(:p2, 0, null, :p2))",
-               kKeys, [](int i) {
-                   return std::vector<double>{60000.0 + i, 20000.0 + i % (5 * kKeys / 6),
-                                              i % 4 * 1.3};
-               });
+    insertRows(
+        m_host,
+        "INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM, "
+        "ID_BOLETIM_OCORRENCIA_DEV, VALOR) VALUES (:p0, :p1, decode(:p2, 0, null, :p2))",
+        2 * kKeys, [](int i) {
+            return std::vector<double>{50000.0 + i, 20000.0 + i % (2 * kKeys / 3), i % 9 * 4.1};
+        });
+    insertRows(
+        m_host,
+        "INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV_USO (ID_BOLETIM_OCORRENCIA_DEV_USO, "
+        "ID_BOLETIM_OCORRENCIA_DEV, VALOR) VALUES (:p0, :p1, decode(:p2, 0, null, :p2))",
+        kKeys, [](int i) {
+            return std::vector<double>{60000.0 + i, 20000.0 + i % (5 * kKeys / 6), i % 4 * 1.3};
+        });
 
     // Every account, every advance key from the paid ones to twice as many unpaid, every
     // return report from those with items to those with uses only or nothing.

@@ -1,5 +1,6 @@
-// Test main for the session tests: one QApplication (offscreen) for the routines that show
-// message boxes or move the focus, and the Brazilian locale the module's formats assume.
+// Test entry for the suites that run module code built on Qt Widgets: one offscreen
+// application (routines that show message boxes or move the focus) and the Brazilian locale
+// that the module's number and date formats assume.
 #include <QApplication>
 #include <QLocale>
 
