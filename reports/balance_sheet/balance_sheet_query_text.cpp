@@ -94,7 +94,10 @@ select 1, 'ATIVO', 102, 'CLIENTES', 'DV', 9999, '(-) DEVOLUCOES DE VENDAS', '', 
  where b3.saldo > 0
 )SQL";
 
-// Branch 4: stock of the staged warehouses, valued at DATA_FINAL once per product row.
+// Branch 4: stock of the staged warehouses, valued at DATA_FINAL once per product row. A
+// material, its family and its group are at most one row each (keys), so they only decide which
+// materials count: that list is read once, and each stock record is tested against it
+// ("+ 0" keeps the records read per warehouse rather than sought per listed material).
 constexpr const char* kEstoques = R"SQL(
 union all
 select 1, 'ATIVO', 103, 'ESTOQUES', 'E', b4.codigo_almoxarifado, b4.nome, '', '',
@@ -104,13 +107,15 @@ select 1, 'ATIVO', 103, 'ESTOQUES', 'E', b4.codigo_almoxarifado, b4.nome, '', ''
                          * korva_mat.custo_medio(e.codigo_material, :data_final, a.codigo_empresa), 0), 6) valor
           from korva_mat.almoxarifado a
           join korva_mat.estoque e on e.codigo_almoxarifado = a.codigo_almoxarifado
-          join korva_mat.material m on m.codigo_material = e.codigo_material
-          join korva_ven.produto p on p.codigo_material = m.codigo_material
-          join korva_mat.familia f on f.codigo_familia = m.codigo_familia
-          join korva_mat.grupo g on g.codigo_familia = m.codigo_familia and g.codigo_grupo = m.codigo_grupo
+          join korva_ven.produto p on p.codigo_material = e.codigo_material
          where a.codigo_empresa = decode(nvl(:codigo_empresa, 0), 0, a.codigo_empresa, :codigo_empresa)
            and a.codigo_almoxarifado in (select numero from korva.clausula_in c where c.chave = 1)
-           and m.aplicacao_direta <> 1) b4
+           and e.codigo_material + 0 in (select m.codigo_material
+                                           from korva_mat.material m
+                                           join korva_mat.familia f on f.codigo_familia = m.codigo_familia
+                                           join korva_mat.grupo g on g.codigo_familia = m.codigo_familia
+                                                                 and g.codigo_grupo = m.codigo_grupo
+                                          where m.aplicacao_direta <> 1)) b4
  group by b4.codigo_almoxarifado, b4.nome
 )SQL";
 
@@ -231,32 +236,35 @@ select IDENT,
 )SQL";
 
 // Source N5: what remains of advances offset through their supplier advance records. The
-// filter names each per-title figure once ("the advanced amount, or the title's value when
-// nothing was advanced"; "refunded if something was offset, kept if nothing was, dropped when
-// unknown"): a server that expands the inner select into the filter runs each subquery once.
+// per-title figures (offset, advanced, consumed) are sums over the title's advance records,
+// read as two groupings of those records joined on the title instead of subqueries run per
+// title and per mention; a title without records gets NULL from them, as an empty sum is. The
+// filter names each figure once ("the advanced amount, or the title's value when nothing was
+// advanced"; "refunded if something was offset, kept if nothing was, dropped when unknown").
 constexpr const char* kFonteN5 = R"SQL(
 union all
 select n5.codigo_fornecedor, n5.nome_fornecedor, n5.codigo_empresa, n5.nome_empresa,
        n5.sequencial_titulo_pagar, n5.numero_titulo, n5.data_baixa,
        n5.valor_adiantamento, n5.compensado, 0, n5.data_emissao
   from (select IDENT, a.data_emissao, a.valor * a.taxa valor_adiantamento,
-               (select sum(nvl(korva_fin.pkg_titulo_pagar.ValorCompensacaoAdiantamento(afc.sequencial_titulo_pagar, :DATA_BASE), 0))
-                  from korva_fin.adiantamento_fornecedor afc
-                 where afc.sequencial_titulo_pagar = a.sequencial_titulo_pagar) compensado,
-               nvl((select sum(afa.valor_adiantamento)
-                      from korva_fin.adiantamento_fornecedor afa
-                     where afa.sequencial_titulo_pagar = a.sequencial_titulo_pagar), 0) adiantado,
-               nvl((select sum(vk.valor_pago)
-                           + sum(korva_fin.pkg_titulo_pagar.ValorCompensacaoAdiantamento(afk.sequencial_titulo_pagar, :DATA_BASE))
-                      from korva_fin.adiantamento_fornecedor afk
-                      join korva_mat.vencimentos_nota vk on vk.sequencial_titulo_pagar = afk.sequencial_titulo_pagar
-                     where afk.sequencial_titulo_pagar = a.sequencial_titulo_pagar), 0) consumido,
-               case when exists (select 1
-                                   from korva_fin.adiantamento_fornecedor afr
-                                   join korva_fin.adiantamento_resarcimento ar on ar.id_adiantamento_fornecedor = afr.id_adiantamento_fornecedor
-                                  where afr.sequencial_titulo_pagar = a.sequencial_titulo_pagar)
+               afs.compensado, nvl(afs.adiantado, 0) adiantado, nvl(afv.consumido, 0) consumido,
+               case when a.sequencial_titulo_pagar in (select afr.sequencial_titulo_pagar
+                                                         from korva_fin.adiantamento_fornecedor afr
+                                                         join korva_fin.adiantamento_resarcimento ar on ar.id_adiantamento_fornecedor = afr.id_adiantamento_fornecedor
+                                                        where afr.sequencial_titulo_pagar is not null)
                     then 1 else 0 end ressarcido
-          from ADT) a) n5
+          from ADT) a
+          left join (select afc.sequencial_titulo_pagar,
+                            sum(nvl(korva_fin.pkg_titulo_pagar.ValorCompensacaoAdiantamento(afc.sequencial_titulo_pagar, :DATA_BASE), 0)) compensado,
+                            sum(afc.valor_adiantamento) adiantado
+                       from korva_fin.adiantamento_fornecedor afc
+                      group by afc.sequencial_titulo_pagar) afs on afs.sequencial_titulo_pagar = a.sequencial_titulo_pagar
+          left join (select afk.sequencial_titulo_pagar,
+                            sum(vk.valor_pago)
+                            + sum(korva_fin.pkg_titulo_pagar.ValorCompensacaoAdiantamento(afk.sequencial_titulo_pagar, :DATA_BASE)) consumido
+                       from korva_fin.adiantamento_fornecedor afk
+                       join korva_mat.vencimentos_nota vk on vk.sequencial_titulo_pagar = afk.sequencial_titulo_pagar
+                      group by afk.sequencial_titulo_pagar) afv on afv.sequencial_titulo_pagar = a.sequencial_titulo_pagar) n5
  where nvl(nullif(n5.adiantado, 0), n5.valor_adiantamento) <> n5.consumido
    and case sign(n5.compensado) when 1 then n5.ressarcido when 0 then 1 else 0 end = 1
 )SQL";
