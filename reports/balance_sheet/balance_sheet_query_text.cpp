@@ -121,11 +121,10 @@ select 1, 'ATIVO', 103, 'ESTOQUES', 'E', b4.codigo_almoxarifado, b4.nome, '', ''
 
 // Branch 5, part 1: the advance titles paid in the period (the conditions every source shares,
 // and the rate that turns a title amount into national currency). The travel-advance test
-// is added per source: source R makes it on the record it joins.
+// is added per source: source R makes it on the record it joins. The supplier and the company
+// must exist; the branch sums per title, so the sources carry the title's key and no names.
 constexpr const char* kAdiantamentoTitulos = R"SQL(
-(select tp.sequencial_titulo_pagar, tp.numero_titulo, tp.codigo_fornecedor, f.nome nome_fornecedor,
-        tp.codigo_empresa, e.razao_social nome_empresa, tp.data_baixa, tp.data_emissao, tp.valor,
-        tp.sequencial_nota_entrada,
+(select tp.sequencial_titulo_pagar, tp.codigo_empresa, tp.data_emissao, tp.valor, tp.sequencial_nota_entrada,
         case when tp.codigo_indice = ck.moeda_nacional then 1
              else decode(nvl(tp.valor_fechamento_cambio, 0), 0,
                          korva_fin.valor_indice(tp.codigo_indice, tp.data_emissao),
@@ -147,9 +146,7 @@ constexpr const char* kSemViagem = R"SQL(
                      where afv.sequencial_titulo_pagar is not null)
 )SQL";
 
-constexpr const char* kIdentidadeTitulo =
-    "a.codigo_fornecedor, a.nome_fornecedor, a.codigo_empresa, a.nome_empresa, "
-    "a.sequencial_titulo_pagar, a.numero_titulo, a.data_baixa";
+constexpr const char* kIdentidadeTitulo = "a.sequencial_titulo_pagar";
 
 // Source R: refunds, valued by what their receivable titles received up to the base date. The
 // refund title's rate is written where it is used, so no server has to rate every receivable.
@@ -243,9 +240,7 @@ select IDENT,
 // advanced"; "refunded if something was offset, kept if nothing was, dropped when unknown").
 constexpr const char* kFonteN5 = R"SQL(
 union all
-select n5.codigo_fornecedor, n5.nome_fornecedor, n5.codigo_empresa, n5.nome_empresa,
-       n5.sequencial_titulo_pagar, n5.numero_titulo, n5.data_baixa,
-       n5.valor_adiantamento, n5.compensado, 0, n5.data_emissao
+select n5.sequencial_titulo_pagar, n5.valor_adiantamento, n5.compensado, 0, n5.data_emissao
   from (select IDENT, a.data_emissao, a.valor * a.taxa valor_adiantamento,
                afs.compensado, nvl(afs.adiantado, 0) adiantado, nvl(afv.consumido, 0) consumido,
                case when a.sequencial_titulo_pagar in (select afr.sequencial_titulo_pagar
