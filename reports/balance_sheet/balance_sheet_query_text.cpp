@@ -59,24 +59,26 @@ select 1 codigo_grande_grupo, 'ATIVO' descricao_grande_grupo,
  where :ocultar_saldo_zero = 0 or b1.saldo <> 0
 )SQL";
 
-// Branch 2: open receivables by collection type. A title is one row, so the filter on its open
-// value and the sum read it per row; the titles are summed per collection type before the
-// type's description is joined, which keeps the grouping to the few types.
+// Branch 2: open receivables by collection type, summed per type before the type's description
+// is joined, which keeps the grouping to the few types. Titles whose open value is 0 (or
+// unknown) are dropped inside the sum, nullif making them NULL, so the value is asked once per
+// title; a type left with no other title sums to NULL and yields no line, as if its titles had
+// been filtered out before grouping.
 constexpr const char* kClientes = R"SQL(
 union all
 select 1, 'ATIVO', 102, 'CLIENTES', 'F', ec.id_especie_cobranca, ec.descricao, '', '',
        b2.valor_aberto, b2.valor_aberto
   from (select tr.id_especie_cobranca,
-               sum(korva_fin.pkg_titulo_receber.valor_aberto(tr.sequencial_titulo_receber, :data_base)) valor_aberto
+               sum(nullif(korva_fin.pkg_titulo_receber.valor_aberto(tr.sequencial_titulo_receber, :data_base), 0)) valor_aberto
           from korva_fin.titulo_receber tr
          where tr.origem in ('F', 'O')
            and (tr.data_baixa is null or tr.data_baixa > :data_base)
            and (tr.codigo_empresa_local = :codigo_empresa_local or (:codigo_empresa_local = 0 and tr.codigo_empresa_local is not null))
            and tr.data_emissao between :data_inicial and :data_final
            and (tr.codigo_empresa = :codigo_empresa or (:codigo_empresa = 0 and tr.codigo_empresa is not null))
-           and korva_fin.pkg_titulo_receber.valor_aberto(tr.sequencial_titulo_receber, :data_base) <> 0
          group by tr.id_especie_cobranca) b2
   join korva_fin.especie_cobranca ec on ec.id_especie_cobranca = b2.id_especie_cobranca
+ where b2.valor_aberto is not null
 )SQL";
 
 // Branch 3: open sales returns, one line always; no company condition.
@@ -378,13 +380,12 @@ select 2, 'PASSIVO', 202, 'ADIANTAMENTOS', 'AC', 1, 'ADIANTAMENTO CLIENTES', '',
                 or ci.data_identificacao > :DATA_BASE)) b9
 )SQL";
 
-// Branch 10: unidentified credits. Every contribution carries the credit's identity and an
-// identified amount; the aggregate keeps the credits still open and never reversed. It groups
-// by the credit's key, which stands for its company, bank movement, date, bank, account and
-// document (all read through the credit's own movement).
+// Branch 10: unidentified credits. Every contribution carries the credit's key, value and
+// reversal mark and an identified amount; the aggregate keeps the credits still open and never
+// reversed, summed per credit. The credit's movement, account, agency and company are joins
+// that must match, not columns: the line shows only the total.
 constexpr const char* kCreditoIdentidade = R"SQL(
-select cc.codigo_empresa, ci.id_credito_indefinido, mb.sequencial_movimento_bancario, mb.data,
-       ag.codigo_banco, cc.numero_conta, mb.documento, ci.valor,
+select ci.id_credito_indefinido, ci.valor,
        case when ci.usuario_estorno is not null then 1 else 0 end estornado,
 )SQL";
 
