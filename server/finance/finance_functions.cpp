@@ -114,23 +114,6 @@ void loadCompensacao(Session& s, double date, BulkAnswers& answers)
              date, answers, SinkMode::Sum);
 }
 
-// Balances of every account before the date: the opening balance, less the debits and plus the
-// credits of the earlier days, read in one pass over the daily totals.
-void loadSaldoAnterior(Session& s, double date, BulkAnswers& answers)
-{
-    sinkRows(s,
-             "SELECT KORVA__BULK_SINK(?2, SEQUENCIAL_CONTA_CORRENTE, 0, COALESCE(SALDO_INICIAL, 0))"
-             " FROM KORVA_FIN__CONTA_CORRENTE",
-             date, answers, SinkMode::Answer);
-    // Summed per account in the (account, date) index's order, as a single balance sums them.
-    sinkRows(s,
-             "SELECT KORVA__BULK_SINK(?2, C, 0, S) FROM (SELECT SEQUENCIAL_CONTA_CORRENTE C,"
-             " SUM(COALESCE(VALOR_DEBITO, 0) - COALESCE(VALOR_CREDITO, 0)) S"
-             " FROM KORVA_FIN__SALDO_CONTA INDEXED BY KORVA_FIN__SALDO_CONTA_CONTA WHERE DATA < ?1"
-             " GROUP BY SEQUENCIAL_CONTA_CORRENTE)",
-             date, answers, SinkMode::Subtract);
-}
-
 // Balances of every return report: its items' values, less what was used of it, each summed
 // per report in its index's order, as a single balance sums them.
 void loadSaldoBoletim(Session& s, double date, BulkAnswers& answers)
@@ -181,20 +164,21 @@ std::optional<Value> bulkValue(Session& s, const Args& a, const BulkSite& site)
     return *found ? Value(**found) : Value();
 }
 
-// Balance of the account before the given day: its opening balance plus the credits minus the
-// debits of every earlier day.
+// Balance of the account before the given day: the closing balance of its latest earlier day;
+// when that day carries none, its opening balance plus the credits minus the debits of every
+// earlier day. Both give the same figure while the closing balances are kept, and the first is
+// one index seek.
 Value saldoAnterior(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
-    if (const auto v =
-            bulkValue(s, a, {loadSaldoAnterior, 1, BulkAnswers::kAfterCallsSmallLoad, 0}))
-        return *v;
     return number(lookup(
         s,
-        "SELECT COALESCE(C.SALDO_INICIAL, 0) + COALESCE((SELECT SUM(COALESCE(S.VALOR_CREDITO, 0)"
+        "SELECT COALESCE((SELECT S.SALDO FROM KORVA_FIN__SALDO_CONTA S"
+        " WHERE S.SEQUENCIAL_CONTA_CORRENTE = ?1 AND S.DATA < ?2 ORDER BY S.DATA DESC LIMIT 1),"
+        " COALESCE(C.SALDO_INICIAL, 0) + COALESCE((SELECT SUM(COALESCE(S.VALOR_CREDITO, 0)"
         " - COALESCE(S.VALOR_DEBITO, 0)) FROM KORVA_FIN__SALDO_CONTA S"
-        " WHERE S.SEQUENCIAL_CONTA_CORRENTE = ?1 AND S.DATA < ?2), 0)"
+        " WHERE S.SEQUENCIAL_CONTA_CORRENTE = ?1 AND S.DATA < ?2), 0))"
         " FROM KORVA_FIN__CONTA_CORRENTE C WHERE C.SEQUENCIAL_CONTA_CORRENTE = ?1",
         a, {0, 1}));
 }

@@ -1,7 +1,8 @@
 // Synthetic finance data for `korva-host init-db --scale N`: a company group whose size grows
 // linearly with N (per unit of N: 100,000 receivable and 100,000 payable titles, 300 accounts
-// with a daily total for every day of 2025, 10 warehouses x 10,000 materials with monthly stock
-// movements, 10,000 advance titles over the six advance sources, 10,000 bank credits). Rows go
+// with a daily total and closing balance for every day of 2025, 10 warehouses x 10,000
+// materials with monthly stock movements, 10,000 advance titles over the six advance sources,
+// 10,000 bank credits). Rows go
 // in through prepared target statements inside the creator's one transaction, with a fixed
 // pseudo-random sequence, so the same N always gives the same database.
 #include "finance_module.h"
@@ -14,6 +15,7 @@
 
 #include <QDate>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -93,9 +95,10 @@ double day(int64_t dayOfYear)
     return yearStart + static_cast<double>(dayOfYear);
 }
 
+// To the nearest cent, halves away from zero (balances can be negative).
 double cents(double v)
 {
-    return static_cast<double>(static_cast<int64_t>(v * 100.0 + 0.5)) / 100.0;
+    return std::round(v * 100.0) / 100.0;
 }
 
 Cell text(const std::string& prefix, int64_t n)
@@ -162,17 +165,23 @@ void seedReference(Session& s)
 void seedBanks(Session& s, Random& r, int scale)
 {
     Inserter conta(s, "KORVA_FIN__CONTA_CORRENTE", 10);
-    Inserter saldo(s, "KORVA_FIN__SALDO_CONTA", 4);
+    Inserter saldo(s, "KORVA_FIN__SALDO_CONTA", 5);
     const int64_t accounts = 300LL * scale;
     const int64_t banks[] = {1, 237, 341};
     for (int64_t a = 1; a <= accounts; ++a) {
         const int64_t bank = banks[a % 3];
         const Cell type = a % 10 == 0 ? Cell(Null{}) : Cell(int64_t(a % 3 == 0 ? 105 : 101));
+        const double opening = r.amount(0, 100000);
         conta.row({a, bank * 100 + a % 10, int64_t(1 + a % 2), type, text("CONTA ", a),
                    text("", 10000 + a), text("", a % 10), std::string(a % 50 == 0 ? "N" : "S"),
-                   int64_t(a % 25 == 0 ? 0 : 1), r.amount(0, 100000)});
-        for (int d = 0; d < 365; ++d)
-            saldo.row({a, day(d), r.amount(0, 2000), r.amount(0, 2000)});
+                   int64_t(a % 25 == 0 ? 0 : 1), opening});
+        // Each day carries the balance at its close, as the bank module keeps it.
+        double balance = opening;
+        for (int d = 0; d < 365; ++d) {
+            const double debit = r.amount(0, 2000), credit = r.amount(0, 2000);
+            balance = cents(balance + credit - debit);
+            saldo.row({a, day(d), debit, credit, balance});
+        }
     }
 }
 

@@ -144,11 +144,10 @@ TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
     exec(QStringLiteral("ROLLBACK TO SAVEPOINT carga"));
 }
 
-// The account balances, the advance offsets and the return balances take their bulk path
-// after a few dozen calls;
-// accounts without an opening balance, days without debits or credits, movements on the date
-// itself, advances paid only after the date or with no payment at all must answer as the rule
-// does.
+// The advance offsets and the return balances take their bulk path after a few dozen calls,
+// and account balances whose days carry no closing balance are summed from the days: accounts
+// without an opening balance, days without debits or credits, movements on the date itself,
+// advances paid only after the date or with no payment at all must answer as the rule does.
 TEST_F(QueryFixture, SmallBulkLoadsFollowTheSameRulesAsSingleLookups)
 {
     constexpr int kKeys = 300;
