@@ -98,8 +98,9 @@ select 1, 'ATIVO', 102, 'CLIENTES', 'DV', 9999, '(-) DEVOLUCOES DE VENDAS', '', 
 
 // Branch 4: stock of the staged warehouses, valued at DATA_FINAL once per product row. A
 // material, its family and its group are at most one row each (keys), so they only decide which
-// materials count: that list is read once, and each stock record is tested against it
-// ("+ 0" keeps the records read per warehouse rather than sought per listed material).
+// materials count: the product rows of the qualifying materials are listed once (each pair of
+// material and product is one row, so "distinct" changes nothing but keeps the list whole
+// instead of repeating its joins per record), and each stock record finds its rows there.
 constexpr const char* kEstoques = R"SQL(
 union all
 select 1, 'ATIVO', 103, 'ESTOQUES', 'E', b4.codigo_almoxarifado, b4.nome, '', '',
@@ -109,15 +110,15 @@ select 1, 'ATIVO', 103, 'ESTOQUES', 'E', b4.codigo_almoxarifado, b4.nome, '', ''
                          * korva_mat.custo_medio(e.codigo_material, :data_final, a.codigo_empresa), 0), 6) valor
           from korva_mat.almoxarifado a
           join korva_mat.estoque e on e.codigo_almoxarifado = a.codigo_almoxarifado
-          join korva_ven.produto p on p.codigo_material = e.codigo_material
+          join (select distinct m.codigo_material, p.sequencial_produto
+                  from korva_mat.material m
+                  join korva_ven.produto p on p.codigo_material = m.codigo_material
+                  join korva_mat.familia f on f.codigo_familia = m.codigo_familia
+                  join korva_mat.grupo g on g.codigo_familia = m.codigo_familia
+                                        and g.codigo_grupo = m.codigo_grupo
+                 where m.aplicacao_direta <> 1) q on q.codigo_material = e.codigo_material
          where a.codigo_empresa = decode(nvl(:codigo_empresa, 0), 0, a.codigo_empresa, :codigo_empresa)
-           and a.codigo_almoxarifado in (select numero from korva.clausula_in c where c.chave = 1)
-           and e.codigo_material + 0 in (select m.codigo_material
-                                           from korva_mat.material m
-                                           join korva_mat.familia f on f.codigo_familia = m.codigo_familia
-                                           join korva_mat.grupo g on g.codigo_familia = m.codigo_familia
-                                                                 and g.codigo_grupo = m.codigo_grupo
-                                          where m.aplicacao_direta <> 1)) b4
+           and a.codigo_almoxarifado in (select numero from korva.clausula_in c where c.chave = 1)) b4
  group by b4.codigo_almoxarifado, b4.nome
 )SQL";
 
