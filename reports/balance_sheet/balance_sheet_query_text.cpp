@@ -21,8 +21,9 @@
 // Branch 11, whose origins are a quarter of the payable titles, joins their allocations on
 // "tp.sequencial_titulo_pagar + 0": the same rows, but no server can then reach a title from
 // each allocation, so the titles are read first and only their allocations are looked up. It
-// sums the allocations per origin and ledger account id before the account's number and
-// description are joined, so the grouping works on whole numbers.
+// sums the allocations per ledger account id and origin (the number first: a sort that starts
+// on a whole number rarely has to compare the rest) before the account's number and description
+// are joined.
 #include "balance_sheet_query.h"
 
 #include <string>
@@ -288,12 +289,14 @@ constexpr const char* kAdiantamentoFornecedoresTail = R"SQL(
                < m.valor_adiantamento) b5
 )SQL";
 
-// Branch 6: other receivables by commitment account, return-note titles left out.
+// Branch 6: other receivables by commitment account, return-note titles left out. The titles
+// are all of origin 'D', so they group by account alone (a whole-number sort key) and the
+// origin is read from the group.
 constexpr const char* kDiversosReceber = R"SQL(
 union all
 select 1, 'ATIVO', 199, 'DIVERSOS', b6.origem, b6.codigo_empenho, cc.descricao, '', '',
        b6.saldo, b6.saldo
-  from (select tr.origem, tr.codigo_empenho,
+  from (select min(tr.origem) origem, tr.codigo_empenho,
                sum(korva_fin.pkg_titulo_receber.valor_aberto(tr.sequencial_titulo_receber, :data_base)) saldo
           from korva_fin.titulo_receber tr
           join korva_fin.especie_titulo et on et.sequencial_especie_titulo = tr.sequencial_especie_titulo
@@ -306,7 +309,7 @@ select 1, 'ATIVO', 199, 'DIVERSOS', b6.origem, b6.codigo_empenho, cc.descricao, 
                              from korva_fin.relacionamento_titulo_receber rr
                              join korva_mat.nota_devolucao nd on nd.sequencial_nota_saida = rr.sequencial_nota_saida
                             where rr.sequencial_titulo_receber is not null)
-         group by tr.origem, tr.codigo_empenho
+         group by tr.codigo_empenho
         having sum(korva_fin.pkg_titulo_receber.valor_aberto(tr.sequencial_titulo_receber, :data_base)) <> 0) b6
   join korva_fis.conta_contabil cc on cc.conta = b6.codigo_empenho
 )SQL";
@@ -488,7 +491,7 @@ select 2, 'PASSIVO', 299, 'DIVERSOS', b11.origem, cc.conta, cc.descricao, '', ''
            and (tp.codigo_empresa_local = :codigo_empresa_local or (:codigo_empresa_local = 0 and tp.codigo_empresa_local is not null))
            and tp.data_emissao between :data_inicial and :data_final
            and (tp.codigo_empresa = :codigo_empresa or (:codigo_empresa = 0 and tp.codigo_empresa is not null))
-         group by tp.origem, emp.codigo_conta_contabil) b11
+         group by emp.codigo_conta_contabil, tp.origem) b11
   left join korva_fis.conta_contabil cc on cc.codigo_conta_contabil = b11.codigo_conta_contabil
  group by b11.origem, cc.conta, cc.descricao
 )SQL";
