@@ -3,7 +3,9 @@
 // on it: the report query's time through the module's database layer (median of R runs), a scan
 // bound (the time the same server takes to sum one column once over every table the statement
 // reads, directly or through its server functions), and peak memory. The last line is
-// "ratio R": query time over scan bound.
+// "ratio R": query time over scan bound. The new file is flushed to disk before any timing, and
+// query and scan runs alternate, so the system's write-back of a hundred megabytes just written
+// (or any other passing load) falls on both figures alike instead of on the query alone.
 #include "commands.h"
 
 #include "balance_sheet_query.h"
@@ -12,6 +14,9 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -95,6 +100,24 @@ double scanSeconds(korva_db* db, const char* table, const char* column)
     return timer.nsecsElapsed() / 1e9;
 }
 
+double scanBoundSeconds(korva_db* db)
+{
+    double total = 0;
+    for (const auto& t : kScannedTables)
+        total += scanSeconds(db, t[0], t[1]);
+    return total;
+}
+
+// Waits until the file's written pages are on disk.
+void flushToDisk(const char* path)
+{
+    const int fd = ::open(path, O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 int runQuery(const QStringList& arguments)
@@ -117,6 +140,7 @@ int runQuery(const QStringList& arguments)
     }
     std::printf("scale                      %d\n", scale);
     std::printf("generation                 %.2f s\n", timer.nsecsElapsed() / 1e9);
+    flushToDisk(path.constData());
 
     korva_db* db = nullptr;
     if (korva_open(path.constData(), "KORVA", &db) != KORVA_OK) {
@@ -133,7 +157,7 @@ int runQuery(const QStringList& arguments)
     for (int w = 2001; w <= 2010; ++w)
         p.almoxarifados << w;
 
-    std::vector<double> queryTimes;
+    std::vector<double> queryTimes, scanTimes;
     qsizetype lines = 0;
     int status = 0;
     try {
@@ -143,6 +167,7 @@ int runQuery(const QStringList& arguments)
             timer.restart();
             lines = balance_sheet::runBalanceSheetQuery(p).rows.size();
             queryTimes.push_back(timer.nsecsElapsed() / 1e9);
+            scanTimes.push_back(scanBoundSeconds(db));
         }
         database.close();
     } catch (const std::exception& e) {
@@ -150,13 +175,6 @@ int runQuery(const QStringList& arguments)
         status = 1;
     }
     if (status == 0) {
-        std::vector<double> scanTimes;
-        for (int i = 0; i < runs; ++i) {
-            double total = 0;
-            for (const auto& t : kScannedTables)
-                total += scanSeconds(db, t[0], t[1]);
-            scanTimes.push_back(total);
-        }
         const double query = median(queryTimes), scan = median(scanTimes);
         std::printf("balance sheet lines        %lld\n", static_cast<long long>(lines));
         std::printf("query (median of %d)        %.3f s\n", runs, query);
