@@ -6,6 +6,7 @@
 #include "function_binding.h"
 #include "modules.h"
 #include "role_password.h"
+#include "vector_state.h"
 
 #include "core/datetime.h"
 
@@ -72,6 +73,7 @@ Session::~Session()
 
 std::unique_ptr<Statement> Session::prepare(std::string_view oracleSql)
 {
+    clearUpperVectorState();
     return std::make_unique<Statement>(*this,
                                        sql::translate(oracleSql, sql::Target::SQLite, &hints()));
 }

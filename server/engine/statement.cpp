@@ -4,6 +4,7 @@
 #include "statement.h"
 
 #include "session.h"
+#include "vector_state.h"
 
 #include <sqlite3.h>
 
@@ -146,6 +147,7 @@ bool Statement::step()
 {
     if (m_state == State::Done)
         return false;
+    clearUpperVectorState();
     if (m_state == State::Ready) {
         m_clock = m_session.now();
         if (m_result) {
