@@ -1,14 +1,15 @@
 #include "vector_state.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
 
 namespace korva::server {
 namespace {
 
-__attribute__((target("avx"))) void zeroUpper()
+// Written as assembly: a compiler that sees no AVX use in the function drops the intrinsic as
+// redundant, since it assumes the upper halves are already clear on entry.
+void zeroUpper()
 {
-    _mm256_zeroupper();
+    __asm__ volatile("vzeroupper");
 }
 
 bool processorHasAvx()
