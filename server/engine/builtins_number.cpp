@@ -15,11 +15,6 @@
 namespace korva::server {
 namespace {
 
-double decimalShift(double v, int places)
-{
-    return v * std::pow(10.0, places);
-}
-
 // v scaled to `places` decimals, rounded by its 15-digit decimal form so binary noise
 // (1.005 * 100 = 100.49999...) does not decide. When the scaled value is far enough from the
 // point where rounding (or truncation) changes its answer that its 15-digit form cannot cross
@@ -29,8 +24,9 @@ double roundDecimal(double v, int places, bool truncate)
     static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    // The table holds exactly what pow gives for these places, without its cost per call.
     const double power = places >= 0 && places <= 22 ? kPowers[places] : std::pow(10.0, places);
-    const double shifted = decimalShift(v, places);
+    const double shifted = v * power;
     const double magnitude = std::fabs(shifted);
     if (magnitude < 1e14) {
         const double fraction = magnitude - std::floor(magnitude);
