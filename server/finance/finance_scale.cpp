@@ -2,9 +2,9 @@
 // linearly with N (per unit of N: 100,000 receivable and 100,000 payable titles, 300 accounts
 // with a daily total and closing balance for every day of 2025, 10 warehouses x 10,000
 // materials with monthly stock movements, 10,000 advance titles over the six advance sources,
-// 10,000 bank credits). Rows go
-// in through prepared target statements inside the creator's one transaction, with a fixed
-// pseudo-random sequence, so the same N always gives the same database.
+// 10,000 bank credits). Rows go in through prepared target statements inside the creator's one
+// transaction, with a fixed pseudo-random sequence, so the same N always gives the same
+// database.
 #include "finance_module.h"
 
 #include "../engine/session.h"

@@ -1,6 +1,10 @@
 // The shared fixture of the balance sheet query tests.
 #include "query_fixture.h"
 
+#include "core/datetime.h"
+
+#include <QDate>
+
 namespace korva::test {
 
 void QueryFixture::SetUp()
@@ -45,6 +49,11 @@ QString cell(const QVariant& v)
 }
 
 } // namespace
+
+double day2025(int d)
+{
+    return korva::fromQDate(QDate(2025, 1, 1)) + d;
+}
 
 QString rowText(const QVariantList& row)
 {

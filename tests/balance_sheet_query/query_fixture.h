@@ -28,6 +28,9 @@ protected:
     korva::db::Database m_database{QStringLiteral("Data_Base")};
 };
 
+// The day number of 2025-01-01 plus d days, as the C API binds dates.
+double day2025(int d);
+
 // One row as a tab-separated line; NULL as empty, numbers as plainNumber prints them.
 QString rowText(const QVariantList& row);
 // The SALDO of the line with that ORIGEM, CODIGO_SUBGRUPO and DETALHES_1 (empty texts match

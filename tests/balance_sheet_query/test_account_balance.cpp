@@ -5,18 +5,12 @@
 
 #include <korva/dbi.h>
 
-#include "core/datetime.h"
-
 #include <optional>
 
+using korva::test::day2025;
 using korva::test::QueryFixture;
 
 namespace {
-
-double day(int d)
-{
-    return korva::fromQDate(QDate(2025, 1, 1)) + d;
-}
 
 std::optional<double> saldoAnterior(korva_db* db, double conta, double date)
 {
@@ -74,7 +68,7 @@ TEST_F(QueryFixture, AccountBalanceTakesTheLatestClosingBalanceBeforeTheDay)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        const auto got = saldoAnterior(m_host, c.conta, day(c.day));
+        const auto got = saldoAnterior(m_host, c.conta, day2025(c.day));
         ASSERT_EQ(got.has_value(), c.expected.has_value());
         if (got) {
             EXPECT_DOUBLE_EQ(*got, *c.expected);

@@ -6,8 +6,7 @@
 
 #include <korva/dbi.h>
 
-#include "core/datetime.h"
-
+using korva::test::day2025;
 using korva::test::QueryFixture;
 
 namespace {
@@ -28,11 +27,6 @@ void insertRows(korva_db* db, const char* sql, int rows,
         korva_reset(st);
     }
     korva_finalize(st);
-}
-
-double day(int d)
-{
-    return korva::fromQDate(QDate(2025, 1, 1)) + d;
 }
 
 // Runs a statement that counts the rows whose function answer differs from the rule, with the
@@ -65,7 +59,7 @@ TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
                "SEQUENCIAL_TITULO_RECEBER, DATA, VALOR) "
                "VALUES (:p0, :p1, :p2, :p3)",
                kRows, [](int i) {
-                   return std::vector<double>{10000.0 + i, 10000.0 + i / 2 * 2, day(i % 360), 7.25};
+                   return std::vector<double>{10000.0 + i, 10000.0 + i / 2 * 2, day2025(i % 360), 7.25};
                });
     insertRows(m_host,
                "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, ORIGEM, "
@@ -79,7 +73,7 @@ TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
                "SEQUENCIAL_TITULO_PAGAR, DATA, "
                "VALOR) VALUES (:p0, :p1, :p2, :p3)",
                kRows, [](int i) {
-                   return std::vector<double>{10000.0 + i, 10000.0 + i % 3000, day(i % 300), 3.5};
+                   return std::vector<double>{10000.0 + i, 10000.0 + i % 3000, day2025(i % 300), 3.5};
                });
     std::vector<double> balance(kRows, 0.0);
     insertRows(
@@ -90,7 +84,7 @@ TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
         2 * kRows, [&balance](int i) {
             const int k = i * 7 % kRows; // every stock record gets movements, in another order
             balance[size_t(k)] += 3.0 + i % 5;
-            return std::vector<double>{1000.0 + k, k % 2 ? 4.0 : 8.0, day(i % 365), 3.0 + i % 5};
+            return std::vector<double>{1000.0 + k, k % 2 ? 4.0 : 8.0, day2025(i % 365), 3.0 + i % 5};
         });
     // Stock records carry their balance, every movement included; one in five has none and is
     // answered from the movements alone.
@@ -107,7 +101,7 @@ TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
         "INSERT INTO KORVA_MAT.CUSTO_MATERIAL (CODIGO_MATERIAL, CODIGO_EMPRESA, DATA, CUSTO_MEDIO) "
         "VALUES (:p0, 1, :p1, :p2)",
         2 * kRows, [](int i) {
-            return std::vector<double>{1000.0 + i % kRows, day(i * 13 % 365), 1.0 + i % 17};
+            return std::vector<double>{1000.0 + i % kRows, day2025(i * 13 % 365), 1.0 + i % 17};
         });
 
     // Each statement counts the rows whose function answer differs from the rule; the function
@@ -140,7 +134,7 @@ TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
         "is null)",
     };
     for (const char* sql : checks)
-        expectNoRowAgainstTheRule(m_host, sql, day(180));
+        expectNoRowAgainstTheRule(m_host, sql, day2025(180));
     exec(QStringLiteral("ROLLBACK TO SAVEPOINT carga"));
 }
 
@@ -164,14 +158,14 @@ TEST_F(QueryFixture, SmallBulkLoadsFollowTheSameRulesAsSingleLookups)
                "VALOR_CREDITO) VALUES (:p0, :p1, decode(:p2, 0, null, :p2), decode(:p3, 0, null, "
                ":p3))",
                4 * kKeys, [](int i) {
-                   return std::vector<double>{20000.0 + i % kKeys, day(i % 360), (i + 1) % 5 * 3.5,
+                   return std::vector<double>{20000.0 + i % kKeys, day2025(i % 360), (i + 1) % 5 * 3.5,
                                               i % 3 * 10.75};
                });
     insertRows(m_host,
                "INSERT INTO KORVA_FIN.TRANSACAO_TITULO_PAGAR (ID_TRANSACAO_TITULO_PAGAR, "
                "SEQUENCIAL_TITULO_PAGAR, DATA, VALOR) VALUES (:p0, 1, :p1, 0)",
                2 * kKeys, [](int i) {
-                   return std::vector<double>{30000.0 + i, day(i % 360)};
+                   return std::vector<double>{30000.0 + i, day2025(i % 360)};
                });
     insertRows(m_host,
                "INSERT INTO KORVA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO (ID_PAGAMENTO, "
@@ -227,7 +221,7 @@ TEST_F(QueryFixture, SmallBulkLoadsFollowTheSameRulesAsSingleLookups)
         " where nvl(abs(v - e), 1) > 0.000001 and not (v is null and e is null)",
     };
     for (const char* sql : checks)
-        expectNoRowAgainstTheRule(m_host, sql, day(180));
+        expectNoRowAgainstTheRule(m_host, sql, day2025(180));
     exec(QStringLiteral("ROLLBACK TO SAVEPOINT carga"));
 }
 
@@ -247,7 +241,7 @@ TEST_F(QueryFixture, SharedBulkAnswersAreNotReusedAfterAWrite)
                              " order by t.sequencial_titulo_receber desc";
     korva_stmt* holder = nullptr;
     ASSERT_EQ(korva_prepare(m_host, openValues, &holder), KORVA_OK) << korva_errmsg(m_host);
-    korva_bind_datetime(holder, "d", day(180));
+    korva_bind_datetime(holder, "d", day2025(180));
     for (int i = 0; i < kRows - 10; ++i) // past the bulk threshold: the load is alive
         ASSERT_EQ(korva_step(holder), KORVA_ROW) << korva_errmsg(m_host);
 
@@ -256,7 +250,7 @@ TEST_F(QueryFixture, SharedBulkAnswersAreNotReusedAfterAWrite)
                         "DATE '2025-02-01', 40)"));
     korva_stmt* reader = nullptr;
     ASSERT_EQ(korva_prepare(m_host, openValues, &reader), KORVA_OK) << korva_errmsg(m_host);
-    korva_bind_datetime(reader, "d", day(180));
+    korva_bind_datetime(reader, "d", day2025(180));
     double last = 0;
     int rows = 0;
     while (korva_step(reader) == KORVA_ROW) {
