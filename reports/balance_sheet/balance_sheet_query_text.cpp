@@ -60,24 +60,26 @@ select 1 codigo_grande_grupo, 'ATIVO' descricao_grande_grupo,
  where :ocultar_saldo_zero = 0 or b1.saldo <> 0
 )SQL";
 
-// Branch 2: open receivables by collection type, summed per type before the type's description
-// is joined, which keeps the grouping to the few types. Titles whose open value is 0 (or
-// unknown) are dropped inside the sum, nullif making them NULL, so the value is asked once per
-// title; a type left with no other title sums to NULL and yields no line, as if its titles had
-// been filtered out before grouping.
+// Branch 2: open receivables by collection type, summed per origin and type first (the titles
+// are read in that order, so this grouping needs no sort) and then per type, before the type's
+// description is joined. Titles whose open value is 0 (or unknown) are dropped inside the sum,
+// nullif making them NULL, so the value is asked once per title; a type left with no other
+// title sums to NULL and yields no line, as if its titles had been filtered out before grouping.
 constexpr const char* kClientes = R"SQL(
 union all
 select 1, 'ATIVO', 102, 'CLIENTES', 'F', ec.id_especie_cobranca, ec.descricao, '', '',
        b2.valor_aberto, b2.valor_aberto
-  from (select tr.id_especie_cobranca,
-               sum(nullif(korva_fin.pkg_titulo_receber.valor_aberto(tr.sequencial_titulo_receber, :data_base), 0)) valor_aberto
-          from korva_fin.titulo_receber tr
-         where tr.origem in ('F', 'O')
-           and (tr.data_baixa is null or tr.data_baixa > :data_base)
-           and (tr.codigo_empresa_local = :codigo_empresa_local or (:codigo_empresa_local = 0 and tr.codigo_empresa_local is not null))
-           and tr.data_emissao between :data_inicial and :data_final
-           and (tr.codigo_empresa = :codigo_empresa or (:codigo_empresa = 0 and tr.codigo_empresa is not null))
-         group by tr.id_especie_cobranca) b2
+  from (select t.id_especie_cobranca, sum(t.valor_aberto) valor_aberto
+          from (select tr.origem, tr.id_especie_cobranca,
+                       sum(nullif(korva_fin.pkg_titulo_receber.valor_aberto(tr.sequencial_titulo_receber, :data_base), 0)) valor_aberto
+                  from korva_fin.titulo_receber tr
+                 where tr.origem in ('F', 'O')
+                   and (tr.data_baixa is null or tr.data_baixa > :data_base)
+                   and (tr.codigo_empresa_local = :codigo_empresa_local or (:codigo_empresa_local = 0 and tr.codigo_empresa_local is not null))
+                   and tr.data_emissao between :data_inicial and :data_final
+                   and (tr.codigo_empresa = :codigo_empresa or (:codigo_empresa = 0 and tr.codigo_empresa is not null))
+                 group by tr.origem, tr.id_especie_cobranca) t
+         group by t.id_especie_cobranca) b2
   join korva_fin.especie_cobranca ec on ec.id_especie_cobranca = b2.id_especie_cobranca
  where b2.valor_aberto is not null
 )SQL";
@@ -154,17 +156,21 @@ constexpr const char* kIdentidadeTitulo = "a.sequencial_titulo_pagar";
 
 // Source R: refunds, valued by what their receivable titles received up to the base date. The
 // refund title's rate is written where it is used, so no server has to rate every receivable.
+// The refunds drive (far fewer than the advance titles), each reaching its advance record and
+// title by key: "cross join" with the title condition in the where clause gives the same rows
+// and keeps that order, where a server without statistics would start from every advance title.
 constexpr const char* kFonteR1 = R"SQL(
 select IDENT,
        af.valor_adiantamento * a.taxa valor_adiantamento, 0 compensado,
        tr.valor * TAXA_TR - korva_fin.pkg_titulo_receber.valor_aberto(tr.sequencial_titulo_receber, :DATA_BASE) * TAXA_TR ressarcido,
        tr.data_emissao data_documento
-  from ADT_R) a
-  join korva_fin.adiantamento_fornecedor af on af.sequencial_titulo_pagar = a.sequencial_titulo_pagar
-  join korva_fin.adiantamento_resarcimento ar on ar.id_adiantamento_fornecedor = af.id_adiantamento_fornecedor
+  from korva_fin.adiantamento_resarcimento ar
+  join korva_fin.adiantamento_fornecedor af on af.id_adiantamento_fornecedor = ar.id_adiantamento_fornecedor
+  cross join ADT_R) a
   join korva_fin.titulo_receber tr on tr.sequencial_titulo_receber = ar.sequencial_titulo_receber
   cross join korva.config_korva ckr
- where not exists (select 1 from korva_ven.adiantamento_viagem av
+ where a.sequencial_titulo_pagar = af.sequencial_titulo_pagar
+   and not exists (select 1 from korva_ven.adiantamento_viagem av
                     where av.id_adiantamento_fornecedor = af.id_adiantamento_fornecedor)
 )SQL";
 
@@ -173,14 +179,17 @@ constexpr const char* kTaxaTituloReceber =
     " else decode(nvl(tr.valor_fechamento_cambio, 0), 0,"
     " korva_fin.valor_indice(tr.codigo_indice, tr.data_emissao), tr.valor_fechamento_cambio) end)";
 
-// Source N1: offsets by the instalments of entry notes.
+// Source N1: offsets by the instalments of entry notes. The titles drive, each finding its
+// instalments through their title index ("cross join" as in source R), instead of a server
+// indexing the titles to reach them from each instalment.
 constexpr const char* kFonteN1 = R"SQL(
 union all
 select IDENT,
        a.valor * a.taxa, vn.valor_pago, 0, ne.data_entrada
   from ADT) a
-  join korva_mat.vencimentos_nota vn on vn.sequencial_titulo_pagar = a.sequencial_titulo_pagar
+  cross join korva_mat.vencimentos_nota vn
   join korva_mat.nota_entrada ne on ne.sequencial_nota_entrada = vn.sequencial_nota_entrada
+ where vn.sequencial_titulo_pagar = a.sequencial_titulo_pagar
 )SQL";
 
 // Source N2: offsets against other payable titles, for titles without refunds. The refund test

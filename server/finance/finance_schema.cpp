@@ -59,10 +59,12 @@ const char* const kCreateStatements[] = {
     "NUMBER,"
     " VALOR_FECHAMENTO_CAMBIO NUMBER)",
     // What the report's receivable branches test and group by, so that a branch reads the
-    // titles of its origins without going back to the table.
-    "CREATE INDEX KORVA_FIN.TITULO_RECEBER_ORIGEM ON KORVA_FIN.TITULO_RECEBER (ORIGEM, DATA_EMISSAO,"
-    " DATA_BAIXA, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, ID_ESPECIE_COBRANCA,"
-    " SEQUENCIAL_ESPECIE_TITULO, CODIGO_EMPENHO)",
+    // titles of its origins without going back to the table: by origin and collection type
+    // (a grouping by both needs no sort), then in the titles' order (whatever is looked up per
+    // title is read in key order).
+    "CREATE INDEX KORVA_FIN.TITULO_RECEBER_ORIGEM ON KORVA_FIN.TITULO_RECEBER (ORIGEM,"
+    " ID_ESPECIE_COBRANCA, SEQUENCIAL_TITULO_RECEBER, DATA_EMISSAO, DATA_BAIXA, CODIGO_EMPRESA,"
+    " CODIGO_EMPRESA_LOCAL, SEQUENCIAL_ESPECIE_TITULO, CODIGO_EMPENHO)",
     "CREATE TABLE KORVA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO INTEGER PRIMARY KEY,"
     " SEQUENCIAL_TITULO_RECEBER NUMBER, SEQUENCIAL_MOVIMENTO_BANCARIO NUMBER, DATA DATE,"
     " VALOR NUMBER, VALOR_LIQUIDO NUMBER)",
