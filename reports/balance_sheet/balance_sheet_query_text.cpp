@@ -21,8 +21,8 @@
 // Branch 11, whose origins are a quarter of the payable titles, joins their allocations on
 // "tp.sequencial_titulo_pagar + 0": the same rows, but no server can then reach a title from
 // each allocation, so the titles are read first and only their allocations are looked up. It
-// sums the allocations per ledger account id and origin (the number first: a sort that starts
-// on a whole number rarely has to compare the rest) before the account's number and description
+// sums the allocations of each of its two origins apart, per ledger account id (a sort on one
+// whole number, never comparing further on ties), before the account's number and description
 // are joined.
 #include "balance_sheet_query.h"
 
@@ -481,26 +481,33 @@ constexpr const char* kCreditosTail = R"SQL(
            and ct.estornado = 0) b10
 )SQL";
 
-// Branch 11: other payables by ledger account and title origin.
-constexpr const char* kDiversosPagar = R"SQL(
+// Branch 11: other payables by ledger account and title origin, the titles of origins 'D'
+// and 'T' summed apart (ORIGEM stands for the origin).
+constexpr const char* kDiversosPagarHead = R"SQL(
 union all
 select 2, 'PASSIVO', 299, 'DIVERSOS', b11.origem, cc.conta, cc.descricao, '', '',
        sum(b11.valor), -sum(b11.valor)
-  from (select tp.origem, emp.codigo_conta_contabil,
+  from ()SQL";
+
+constexpr const char* kDiversosPagarOrigem = R"SQL(
+        select 'ORIGEM' origem, emp.codigo_conta_contabil,
                sum(round(korva_fin.pkg_titulo_pagar.valor_aberto(tp.sequencial_titulo_pagar, :data_base)
                          * (ctp.valor / tp.valor), 2)) valor
           from korva_fin.titulo_pagar tp
           join korva_fin.custo_titulo_pagar ctp on ctp.sequencial_titulo_pagar = tp.sequencial_titulo_pagar + 0
           join korva_ger.empenho emp on emp.codigo_empenho = ctp.codigo_empenho
           join korva_ger.grupo_empenho ge on ge.codigo_grupo_empenho = emp.codigo_grupo_empenho
-         where tp.origem in ('D', 'T')
+         where tp.origem = 'ORIGEM'
            and tp.sequencial_titulo_pagar > 0
            and ge.tipo = 'P'
            and (tp.data_baixa is null or tp.data_baixa > :data_base)
            and (tp.codigo_empresa_local = :codigo_empresa_local or (:codigo_empresa_local = 0 and tp.codigo_empresa_local is not null))
            and tp.data_emissao between :data_inicial and :data_final
            and (tp.codigo_empresa = :codigo_empresa or (:codigo_empresa = 0 and tp.codigo_empresa is not null))
-         group by emp.codigo_conta_contabil, tp.origem) b11
+         group by emp.codigo_conta_contabil
+)SQL";
+
+constexpr const char* kDiversosPagarTail = R"SQL(       ) b11
   left join korva_fis.conta_contabil cc on cc.codigo_conta_contabil = b11.codigo_conta_contabil
  group by b11.origem, cc.conta, cc.descricao
 )SQL";
@@ -531,6 +538,13 @@ std::string fonte(const char* piece, const char* titulos)
     replaceAll(text, "TAXA_TR", kTaxaTituloReceber);
     replaceAll(text, "ADT_R", std::string(kAdiantamentoTitulos));
     replaceAll(text, "ADT)", titulos);
+    return text;
+}
+
+std::string diversosPagar(const char* origem)
+{
+    std::string text = kDiversosPagarOrigem;
+    replaceAll(text, "ORIGEM", origem);
     return text;
 }
 
@@ -572,7 +586,9 @@ std::string compose()
     text += contribuicao(kContribPendenteIndevido, true, false);
     text += contribuicao(kContribDevolucaoIndevido, false, false);
     text += kCreditosTail;
-    text += kDiversosPagar;
+    text += kDiversosPagarHead;
+    text += diversosPagar("D") + "        union all" + diversosPagar("T");
+    text += kDiversosPagarTail;
     text += kOuterTail;
     return text;
 }
