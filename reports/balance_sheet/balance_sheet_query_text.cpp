@@ -84,11 +84,13 @@ select 1, 'ATIVO', 102, 'CLIENTES', 'F', ec.id_especie_cobranca, ec.descricao, '
  where b2.valor_aberto is not null
 )SQL";
 
-// Branch 3: open sales returns, one line always; no company condition.
+// Branch 3: open sales returns, one line always; no company condition. Only positive balances
+// count: nullif(greatest(..)) drops the others inside the sum (NULL when none is left, as an
+// empty sum is), so each report's balance is asked once, not once more in a filter.
 constexpr const char* kDevolucoesVendas = R"SQL(
 union all
 select 1, 'ATIVO', 102, 'CLIENTES', 'DV', 9999, '(-) DEVOLUCOES DE VENDAS', '', '',
-       -sum(b3.saldo), -sum(b3.saldo)
+       -sum(nullif(greatest(b3.saldo, 0), 0)), -sum(nullif(greatest(b3.saldo, 0), 0))
   from (select korva_ven.pkg_boletim_ocorrencia_dev.valor_saldo(bo.id_boletim_ocorrencia_dev, 'D') saldo
           from korva_ven.boletim_ocorrencia_dev bo
           join korva_fin.cliente cl on cl.codigo_cliente = bo.codigo_cliente
@@ -96,7 +98,6 @@ select 1, 'ATIVO', 102, 'CLIENTES', 'DV', 9999, '(-) DEVOLUCOES DE VENDAS', '', 
            and bo.id_boletim_ocorrencia_dev in (select bi.id_boletim_ocorrencia_dev
                          from korva_ven.boletim_ocorrencia_dev_item bi
                          join korva_ven.produto p on p.sequencial_produto = bi.sequencial_produto)) b3
- where b3.saldo > 0
 )SQL";
 
 // Branch 4: stock of the staged warehouses, valued at DATA_FINAL once per product row. A
@@ -362,12 +363,14 @@ select 2, 'PASSIVO', 201, 'FORNECEDORES', 'DC', 9999, '(-) DEVOLUÇÕES DE COMPR
                  join korva_mat.nota_devolucao nd on nd.sequencial_nota_saida = rr.sequencial_nota_saida)
 )SQL";
 
-// Branch 9: customer advances received as bank credits and not yet identified.
+// Branch 9: customer advances received as bank credits and not yet identified. Each credit's
+// open amount is read once: "distinct" over the credit's key changes no row, but keeps a server
+// from merging the amount into both sums and running its three subqueries twice.
 constexpr const char* kAdiantamentoClientes = R"SQL(
 union all
 select 2, 'PASSIVO', 202, 'ADIANTAMENTOS', 'AC', 1, 'ADIANTAMENTO CLIENTES', '', '',
        sum(b9.aberto), -sum(b9.aberto)
-  from (select ci.valor
+  from (select distinct ci.id_credito_indefinido, ci.valor
                - (nvl((select sum(rt.valor_liquido) from korva_fin.recebimento_titulo rt
                         where rt.sequencial_movimento_bancario = mb.sequencial_movimento_bancario
                           and rt.data <= :DATA_BASE), 0)
