@@ -51,8 +51,8 @@ bool anyNull(const Args& args)
 }
 
 // Open values of every title: its value, less its settlements up to the date summed per title.
-// Both tables are read straight through; walking the (title, date) index instead would cost a
-// table seek per settlement to fetch its amount.
+// The titles are read straight through, the settlements through their covering (title, date,
+// value) index, so both come in title order and fill the answers front to back.
 void loadAbertoReceber(Session& s, double date, BulkAnswers& answers)
 {
     sinkRows(s,
@@ -61,7 +61,8 @@ void loadAbertoReceber(Session& s, double date, BulkAnswers& answers)
              date, answers, SinkMode::Answer);
     sinkRows(s,
              "SELECT KORVA__BULK_SINK(?2, SEQUENCIAL_TITULO_RECEBER, 0, VALOR)"
-             " FROM KORVA_FIN__RECEBIMENTO_TITULO NOT INDEXED WHERE DATA <= ?1",
+             " FROM KORVA_FIN__RECEBIMENTO_TITULO INDEXED BY KORVA_FIN__RECEBIMENTO_TITULO_TITULO"
+             " WHERE DATA <= ?1",
              date, answers, SinkMode::Subtract);
 }
 
@@ -73,7 +74,8 @@ void loadAbertoPagar(Session& s, double date, BulkAnswers& answers)
              date, answers, SinkMode::Answer);
     sinkRows(s,
              "SELECT KORVA__BULK_SINK(?2, SEQUENCIAL_TITULO_PAGAR, 0, VALOR)"
-             " FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR NOT INDEXED WHERE DATA <= ?1",
+             " FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR INDEXED BY KORVA_FIN__TRANSACAO_TITULO_PAGAR_TITULO"
+             " WHERE DATA <= ?1",
              date, answers, SinkMode::Subtract);
 }
 
