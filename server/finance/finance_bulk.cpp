@@ -108,7 +108,7 @@ const BulkAnswers::Column* BulkAnswers::column(int64_t b) const
     return nullptr;
 }
 
-const BulkAnswers::Entry* BulkAnswers::entry(BulkKey key) const
+const BulkAnswers::Entry* BulkAnswers::entryElsewhere(BulkKey key) const
 {
     if (const Column* c = column(key.b); c && static_cast<size_t>(key.a) < c->byA.size()) {
         const Entry& e = c->byA[static_cast<size_t>(key.a)];
@@ -121,12 +121,7 @@ const BulkAnswers::Entry* BulkAnswers::entry(BulkKey key) const
     return it == m_spill.end() ? nullptr : &it->second;
 }
 
-BulkAnswers::Entry* BulkAnswers::entry(BulkKey key)
-{
-    return const_cast<Entry*>(std::as_const(*this).entry(key));
-}
-
-BulkAnswers::Entry& BulkAnswers::slot(BulkKey key)
+BulkAnswers::Entry& BulkAnswers::slotElsewhere(BulkKey key)
 {
     if (Entry* found = entry(key))
         return *found;
@@ -197,30 +192,6 @@ void BulkAnswers::finishSubtracting()
             e.value -= e.extra;
         e.extra = 0;
     });
-}
-
-std::optional<int64_t> keyPart(sqlite3_value* v)
-{
-    constexpr int64_t kLimit = int64_t(1) << 31;
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: {
-        const int64_t i = sqlite3_value_int64(v);
-        return i >= 0 && i < kLimit ? std::optional<int64_t>(i) : std::nullopt;
-    }
-    case SQLITE_FLOAT: {
-        const double d = sqlite3_value_double(v);
-        if (d < 0 || d >= static_cast<double>(kLimit) || std::floor(d) != d)
-            return std::nullopt;
-        return static_cast<int64_t>(d);
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<int64_t> keyPart(const Args& args, int i)
-{
-    return keyPart(args.raw(i));
 }
 
 const BulkAnswers* BulkAnswers::forCall(Session& session, const Args& args, int constantArg,

@@ -11,15 +11,16 @@
 
 #include "../engine/registry.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_value;
 
 namespace korva::server::finance {
 
@@ -95,9 +96,38 @@ private:
     };
     const Column* column(int64_t b) const;
     mutable size_t m_lastColumn = 0; // rows come grouped by their second part
-    const Entry* entry(BulkKey key) const;
-    Entry* entry(BulkKey key);
-    Entry& slot(BulkKey key); // the key's entry, made when missing
+    // Every loaded row and every call asks for an entry: the column used last answers most of
+    // them inline; anything else (another column, a key past the array, the spill) is looked
+    // up out of line.
+    Entry* inLastColumn(BulkKey key) const
+    {
+        if (m_lastColumn >= m_columns.size())
+            return nullptr;
+        const Column& c = m_columns[m_lastColumn];
+        if (c.b != key.b || static_cast<uint64_t>(key.a) >= c.byA.size())
+            return nullptr;
+        return const_cast<Entry*>(&c.byA[static_cast<size_t>(key.a)]);
+    }
+    const Entry* entry(BulkKey key) const
+    {
+        if (const Entry* e = inLastColumn(key); e && e->state != kEmpty)
+            return e;
+        return entryElsewhere(key);
+    }
+    Entry* entry(BulkKey key) { return const_cast<Entry*>(std::as_const(*this).entry(key)); }
+    // The key's entry, made when missing: a missing key of the last column takes its place in
+    // the array unless some key went to the spill (which it might be).
+    Entry& slot(BulkKey key)
+    {
+        if (Entry* e = inLastColumn(key); e && (e->state != kEmpty || m_spill.empty())) {
+            if (e->state == kEmpty)
+                ++m_columns[m_lastColumn].filled;
+            return *e;
+        }
+        return slotElsewhere(key);
+    }
+    const Entry* entryElsewhere(BulkKey key) const;
+    Entry& slotElsewhere(BulkKey key);
     template <class F> void forEachEntry(F f);
 
     std::vector<Column> m_columns;
@@ -105,9 +135,30 @@ private:
     bool m_usable = true;
 };
 
-// A whole number argument usable as a key part, or nullopt.
-std::optional<int64_t> keyPart(const Args& args, int i);
-std::optional<int64_t> keyPart(sqlite3_value* value);
+// A whole number argument usable as a key part (in [0, 2^31)), or nullopt.
+inline std::optional<int64_t> keyPart(sqlite3_value* v)
+{
+    constexpr int64_t kLimit = int64_t(1) << 31;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: {
+        const int64_t i = sqlite3_value_int64(v);
+        return i >= 0 && i < kLimit ? std::optional<int64_t>(i) : std::nullopt;
+    }
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(v);
+        if (d < 0 || d >= static_cast<double>(kLimit) || std::floor(d) != d)
+            return std::nullopt;
+        return static_cast<int64_t>(d);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+inline std::optional<int64_t> keyPart(const Args& args, int i)
+{
+    return keyPart(args.raw(i));
+}
 
 // Sums of money in binary floating point drift in the last bits; the server's numbers are
 // decimal, so the finance functions answer at the nearest 1e-8 (well below a cent, well above
