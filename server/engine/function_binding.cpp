@@ -16,8 +16,6 @@
 namespace korva::server {
 namespace {
 
-constexpr unsigned kDateSubtype = 'D';
-
 struct Binding
 {
     Session* session;
@@ -96,27 +94,6 @@ void registerFunctions(Session& session, std::span<const FunctionDef> functions)
     }
 }
 
-bool Args::isNull(int i) const
-{
-    return sqlite3_value_type(m_argv[i]) == SQLITE_NULL;
-}
-
-bool Args::isDate(int i) const
-{
-    return sqlite3_value_subtype(m_argv[i]) == kDateSubtype;
-}
-
-bool Args::isNumeric(int i) const
-{
-    const int t = sqlite3_value_type(m_argv[i]);
-    return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
-}
-
-double Args::number(int i) const
-{
-    return sqlite3_value_double(m_argv[i]);
-}
-
 int64_t Args::clamped(int i, int64_t lo, int64_t hi) const
 {
     const double v = std::trunc(number(i));
@@ -125,11 +102,6 @@ int64_t Args::clamped(int i, int64_t lo, int64_t hi) const
     if (v >= static_cast<double>(hi))
         return hi;
     return static_cast<int64_t>(v);
-}
-
-int64_t Args::integer(int i) const
-{
-    return sqlite3_value_int64(m_argv[i]);
 }
 
 std::string Args::text(int i) const

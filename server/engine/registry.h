@@ -13,14 +13,16 @@
 
 #include "value.h"
 
+#include <sqlite3.h>
+
 #include <span>
 #include <string>
 
-struct sqlite3;
-struct sqlite3_value;
-struct sqlite3_context;
-
 namespace korva::server {
+
+// The subtype a date value carries through the engine (SYSDATE, TO_DATE, date columns), so
+// that functions and result columns can tell a date from a number.
+inline constexpr unsigned kDateSubtype = 'D';
 
 class Session;
 
@@ -33,14 +35,22 @@ public:
     {
     }
     int count() const { return m_argc; }
-    bool isNull(int i) const;
-    bool isDate(int i) const;    // a value that a date function produced (SYSDATE, TO_DATE, ...)
-    bool isNumeric(int i) const; // integer or real storage
-    double number(int i) const;  // text converts as SQLite does; NULL gives 0
+    // Asked for every argument of every call: inline.
+    bool isNull(int i) const { return sqlite3_value_type(m_argv[i]) == SQLITE_NULL; }
+    // A value that a date function produced (SYSDATE, TO_DATE, ...).
+    bool isDate(int i) const { return sqlite3_value_subtype(m_argv[i]) == kDateSubtype; }
+    // Integer or real storage.
+    bool isNumeric(int i) const
+    {
+        const int t = sqlite3_value_type(m_argv[i]);
+        return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+    }
+    // Text converts as SQLite does; NULL gives 0.
+    double number(int i) const { return sqlite3_value_double(m_argv[i]); }
     // number(i) truncated toward zero and held within [lo, hi] (NaN gives lo), for counts,
     // positions and lengths that must not overflow a C++ integer.
     int64_t clamped(int i, int64_t lo, int64_t hi) const;
-    int64_t integer(int i) const;
+    int64_t integer(int i) const { return sqlite3_value_int64(m_argv[i]); }
     std::string text(int i) const;
     Value value(int i) const;
     sqlite3_value* raw(int i) const { return m_argv[i]; }

@@ -3,6 +3,7 @@
 // run atomically under a savepoint.
 #include "statement.h"
 
+#include "registry.h"
 #include "session.h"
 #include "vector_state.h"
 
@@ -14,8 +15,6 @@
 namespace korva::server {
 
 namespace {
-
-constexpr unsigned kDateSubtype = 'D';
 
 std::string lower(std::string s)
 {
