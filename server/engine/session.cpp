@@ -16,9 +16,23 @@
 
 namespace korva::server {
 
+namespace {
+
+// The engine's allocation statistics take a process-wide lock around every allocation, and
+// the server reads none of them; a long report allocates per group and per sorted batch. Only
+// possible before SQLite starts in this process (else the call is refused and nothing changes).
+void configureEngineOnce()
+{
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)configured;
+}
+
+} // namespace
+
 std::unique_ptr<Session> Session::open(const std::string& path, const std::string& user,
                                        bool create)
 {
+    configureEngineOnce();
     std::unique_ptr<Session> s(new Session);
     s->m_user = user;
     const int flags =
