@@ -345,22 +345,26 @@ select 2, 'PASSIVO', 201, 'FORNECEDORES', 'M', b7.conta, b7.descricao, '', '',
  group by b7.conta, b7.descricao
 )SQL";
 
-// Branch 8: open receivables of return notes, a contra-liability; one line always.
+// Branch 8: open receivables of return notes, a contra-liability; one line always. The few
+// titles related to a return note drive: listed once ("distinct": a title with two such notes
+// still counts once), each reaches its title by key ("cross join" as in source R), instead of
+// every title of origin 'D' being tested against the list.
 constexpr const char* kDevolucoesCompras = R"SQL(
 union all
 select 2, 'PASSIVO', 201, 'FORNECEDORES', 'DC', 9999, '(-) DEVOLUÇÕES DE COMPRAS', '', '',
        -nvl(sum(korva_fin.pkg_titulo_receber.valor_aberto(tr.sequencial_titulo_receber, :data_base)), 0),
        nvl(sum(korva_fin.pkg_titulo_receber.valor_aberto(tr.sequencial_titulo_receber, :data_base)), 0)
-  from korva_fin.titulo_receber tr
+  from (select distinct rr.sequencial_titulo_receber
+          from korva_fin.relacionamento_titulo_receber rr
+          join korva_mat.nota_devolucao nd on nd.sequencial_nota_saida = rr.sequencial_nota_saida) dev
+  cross join korva_fin.titulo_receber tr
   join korva_fin.especie_titulo et on et.sequencial_especie_titulo = tr.sequencial_especie_titulo
- where tr.origem = 'D'
+ where tr.sequencial_titulo_receber = dev.sequencial_titulo_receber
+   and tr.origem = 'D'
    and (tr.data_baixa is null or tr.data_baixa > :data_base)
    and (tr.codigo_empresa_local = :codigo_empresa_local or (:codigo_empresa_local = 0 and tr.codigo_empresa_local is not null))
    and tr.data_emissao between :data_inicial and :data_final
    and (tr.codigo_empresa = :codigo_empresa or (:codigo_empresa = 0 and tr.codigo_empresa is not null))
-   and tr.sequencial_titulo_receber in (select rr.sequencial_titulo_receber
-                 from korva_fin.relacionamento_titulo_receber rr
-                 join korva_mat.nota_devolucao nd on nd.sequencial_nota_saida = rr.sequencial_nota_saida)
 )SQL";
 
 // Branch 9: customer advances received as bank credits and not yet identified. Each credit's
