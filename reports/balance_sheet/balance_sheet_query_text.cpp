@@ -1,7 +1,7 @@
 // The text of Qr_Relatorio, the balance sheet's one read-only statement. It is Oracle SQL,
 // because production sends it to Oracle unchanged, and it runs as it stands on the embedded
 // server. It is composed here once from constant pieces (the advance titles of the period are
-// a named subquery at its head, read by five of the advance branch's six sources, and the
+// a named subquery at its head, read by four of the advance branch's six sources, and the
 // unidentified-credit branch repeats its credit joins in six contributions); the composed text
 // never changes at run time.
 //
@@ -128,7 +128,8 @@ select 1, 'ATIVO', 103, 'ESTOQUES', 'E', b4.codigo_almoxarifado, b4.nome, '', ''
 
 // Branch 5, part 1: the advance titles paid in the period (the conditions every source shares,
 // and the rate that turns a title amount into national currency). The travel-advance test
-// is added per source: source R makes it on the record it joins. The supplier and the company
+// is added per source: source R makes it on the record it joins, the others on the title (ADT_P
+// in a source's text stands for both, ADT_R for the titles alone). The supplier and the company
 // must exist; the branch sums per title, so the sources carry the title's key and no names.
 constexpr const char* kAdiantamentoTitulos = R"SQL(
 (select tp.sequencial_titulo_pagar, tp.codigo_empresa, tp.data_emissao, tp.valor, tp.sequencial_nota_entrada,
@@ -246,36 +247,36 @@ select IDENT,
                     where vt.sequencial_titulo_pagar is not null)
 )SQL";
 
-// Source N5: what remains of advances offset through their supplier advance records. The
-// per-title figures (offset, advanced, consumed) are sums over the title's advance records,
-// read as two groupings of those records joined on the title instead of subqueries run per
-// title and per mention; a title without records gets NULL from them, as an empty sum is. The
-// filter names each figure once ("the advanced amount, or the title's value when nothing was
-// advanced"; "refunded if something was offset, kept if nothing was, dropped when unknown").
+// Source N5: what remains of advances offset through their supplier advance records. A title
+// without records has no offset (NULL) and never counts, so the titles' groupings of their
+// records drive: offset and advanced amounts summed per title in the records' index order, each
+// group reaching its title by key ("cross join" as in source R); the consumed amount is a sum
+// over the title's records and note instalments. The filter names each figure once ("the
+// advanced amount, or the title's value when nothing was advanced"; "refunded if something was
+// offset, kept if nothing was, dropped when unknown").
 constexpr const char* kFonteN5 = R"SQL(
 union all
-select n5.sequencial_titulo_pagar, n5.valor_adiantamento, n5.compensado, 0, n5.data_emissao
-  from (select IDENT, a.data_emissao, a.valor * a.taxa valor_adiantamento,
-               afs.compensado, nvl(afs.adiantado, 0) adiantado, nvl(afv.consumido, 0) consumido,
-               case when a.sequencial_titulo_pagar in (select afr.sequencial_titulo_pagar
-                                                         from korva_fin.adiantamento_fornecedor afr
-                                                         join korva_fin.adiantamento_resarcimento ar on ar.id_adiantamento_fornecedor = afr.id_adiantamento_fornecedor
-                                                        where afr.sequencial_titulo_pagar is not null)
-                    then 1 else 0 end ressarcido
-          from ADT) a
-          left join (select afc.sequencial_titulo_pagar,
-                            sum(nvl(korva_fin.pkg_titulo_pagar.ValorCompensacaoAdiantamento(afc.sequencial_titulo_pagar, :DATA_BASE), 0)) compensado,
-                            sum(afc.valor_adiantamento) adiantado
-                       from korva_fin.adiantamento_fornecedor afc
-                      group by afc.sequencial_titulo_pagar) afs on afs.sequencial_titulo_pagar = a.sequencial_titulo_pagar
-          left join (select afk.sequencial_titulo_pagar,
-                            sum(vk.valor_pago)
-                            + sum(korva_fin.pkg_titulo_pagar.ValorCompensacaoAdiantamento(afk.sequencial_titulo_pagar, :DATA_BASE)) consumido
-                       from korva_fin.adiantamento_fornecedor afk
-                       join korva_mat.vencimentos_nota vk on vk.sequencial_titulo_pagar = afk.sequencial_titulo_pagar
-                      group by afk.sequencial_titulo_pagar) afv on afv.sequencial_titulo_pagar = a.sequencial_titulo_pagar) n5
- where nvl(nullif(n5.adiantado, 0), n5.valor_adiantamento) <> n5.consumido
-   and case sign(n5.compensado) when 1 then n5.ressarcido when 0 then 1 else 0 end = 1
+select afs.sequencial_titulo_pagar, a.valor * a.taxa, afs.compensado, 0, a.data_emissao
+  from (select afc.sequencial_titulo_pagar,
+               sum(nvl(korva_fin.pkg_titulo_pagar.ValorCompensacaoAdiantamento(afc.sequencial_titulo_pagar, :DATA_BASE), 0)) compensado,
+               sum(afc.valor_adiantamento) adiantado
+          from korva_fin.adiantamento_fornecedor afc
+         group by afc.sequencial_titulo_pagar) afs
+  cross join ADT_P) a
+ where a.sequencial_titulo_pagar = afs.sequencial_titulo_pagar
+   and nvl(nullif(afs.adiantado, 0), a.valor * a.taxa)
+       <> nvl((select sum(vk.valor_pago)
+                      + sum(korva_fin.pkg_titulo_pagar.ValorCompensacaoAdiantamento(afk.sequencial_titulo_pagar, :DATA_BASE))
+                 from korva_fin.adiantamento_fornecedor afk
+                 join korva_mat.vencimentos_nota vk on vk.sequencial_titulo_pagar = afk.sequencial_titulo_pagar
+                where afk.sequencial_titulo_pagar = afs.sequencial_titulo_pagar), 0)
+   and case sign(afs.compensado)
+         when 1 then case when afs.sequencial_titulo_pagar in (select afr.sequencial_titulo_pagar
+                                                                 from korva_fin.adiantamento_fornecedor afr
+                                                                 join korva_fin.adiantamento_resarcimento ar on ar.id_adiantamento_fornecedor = afr.id_adiantamento_fornecedor
+                                                                where afr.sequencial_titulo_pagar is not null)
+                          then 1 else 0 end
+         when 0 then 1 else 0 end = 1
 )SQL";
 
 // Branch 5, the aggregate: per title and advance value, what its documents consumed up to the
@@ -544,6 +545,7 @@ std::string fonte(const char* piece, const char* titulos)
     replaceAll(text, "IDENT", kIdentidadeTitulo);
     replaceAll(text, "TAXA_TR", kTaxaTituloReceber);
     replaceAll(text, "ADT_R", std::string(kAdiantamentoTitulos));
+    replaceAll(text, "ADT_P", std::string(kAdiantamentoTitulos) + kSemViagem);
     replaceAll(text, "ADT)", titulos);
     return text;
 }
@@ -568,8 +570,9 @@ std::string contribuicao(const char* piece, bool periodoMovimento, bool primeira
 
 std::string compose()
 {
-    // The advance titles of sources N1 to N5 are selected once, as a named subquery at the
-    // head of the statement, instead of a pass over every payable title per source.
+    // The advance titles of sources N1 to N4, each of which reads them all, are selected once,
+    // as a named subquery at the head of the statement, instead of a pass over every payable
+    // title per source; sources R and N5 reach the few titles they need by key.
     std::string text = std::string("with adiantamentos_periodo as ") + kAdiantamentoTitulos +
                        kSemViagem + ")\n";
     text += kOuterHead;
