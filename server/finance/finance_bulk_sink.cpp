@@ -16,10 +16,22 @@ struct Sink
     SinkMode mode;
 };
 
-void sinkStep(sqlite3_context*, int argc, sqlite3_value** argv)
+// The load's sink, read from its bound pointer at the first row and kept in the aggregate's
+// context for the others (a pointer read checks its type name each time).
+Sink* sinkOf(sqlite3_context* ctx, sqlite3_value* bound)
 {
-    auto* sink = static_cast<Sink*>(sqlite3_value_pointer(argv[0], kSinkType));
-    if (!sink || argc < 4)
+    auto** kept = static_cast<Sink**>(sqlite3_aggregate_context(ctx, sizeof(Sink*)));
+    if (!kept)
+        return nullptr;
+    if (!*kept)
+        *kept = static_cast<Sink*>(sqlite3_value_pointer(bound, kSinkType));
+    return *kept;
+}
+
+void sinkStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    Sink* sink = argc < 4 ? nullptr : sinkOf(ctx, argv[0]);
+    if (!sink)
         return;
     const auto a = keyPart(argv[1]), b = keyPart(argv[2]);
     std::optional<double> amount;
