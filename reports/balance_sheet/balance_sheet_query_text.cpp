@@ -21,9 +21,9 @@
 // Branch 11, whose origins are a quarter of the payable titles, joins their allocations on
 // "tp.sequencial_titulo_pagar + 0": the same rows, but no server can then reach a title from
 // each allocation, so the titles are read first and only their allocations are looked up. It
-// sums the allocations of each of its two origins apart, per ledger account id (a sort on one
-// whole number, never comparing further on ties), before the account's number and description
-// are joined.
+// sums the allocations of each of its two origins apart, per commitment (a sort on one whole
+// number, never comparing further on ties); the commitment's group, which must be of type 'P',
+// and its ledger account are joined once per sum, not once per allocation.
 #include "balance_sheet_query.h"
 
 #include <string>
@@ -498,25 +498,25 @@ select 2, 'PASSIVO', 299, 'DIVERSOS', b11.origem, cc.conta, cc.descricao, '', ''
   from ()SQL";
 
 constexpr const char* kDiversosPagarOrigem = R"SQL(
-        select 'ORIGEM' origem, emp.codigo_conta_contabil,
+        select 'ORIGEM' origem, ctp.codigo_empenho,
                sum(round(korva_fin.pkg_titulo_pagar.valor_aberto(tp.sequencial_titulo_pagar, :data_base)
                          * (ctp.valor / tp.valor), 2)) valor
           from korva_fin.titulo_pagar tp
           join korva_fin.custo_titulo_pagar ctp on ctp.sequencial_titulo_pagar = tp.sequencial_titulo_pagar + 0
-          join korva_ger.empenho emp on emp.codigo_empenho = ctp.codigo_empenho
-          join korva_ger.grupo_empenho ge on ge.codigo_grupo_empenho = emp.codigo_grupo_empenho
          where tp.origem = 'ORIGEM'
            and tp.sequencial_titulo_pagar > 0
-           and ge.tipo = 'P'
            and (tp.data_baixa is null or tp.data_baixa > :data_base)
            and (tp.codigo_empresa_local = :codigo_empresa_local or (:codigo_empresa_local = 0 and tp.codigo_empresa_local is not null))
            and tp.data_emissao between :data_inicial and :data_final
            and (tp.codigo_empresa = :codigo_empresa or (:codigo_empresa = 0 and tp.codigo_empresa is not null))
-         group by emp.codigo_conta_contabil
+         group by ctp.codigo_empenho
 )SQL";
 
 constexpr const char* kDiversosPagarTail = R"SQL(       ) b11
-  left join korva_fis.conta_contabil cc on cc.codigo_conta_contabil = b11.codigo_conta_contabil
+  join korva_ger.empenho emp on emp.codigo_empenho = b11.codigo_empenho
+  join korva_ger.grupo_empenho ge on ge.codigo_grupo_empenho = emp.codigo_grupo_empenho
+  left join korva_fis.conta_contabil cc on cc.codigo_conta_contabil = emp.codigo_conta_contabil
+ where ge.tipo = 'P'
  group by b11.origem, cc.conta, cc.descricao
 )SQL";
 
