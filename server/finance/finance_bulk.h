@@ -21,7 +21,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace korva::server::finance {
 
 // A key: one or two whole numbers in [0, 2^31) (a title; a material and a warehouse).

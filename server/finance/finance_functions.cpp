@@ -74,8 +74,8 @@ void loadAbertoPagar(Session& s, double date, BulkAnswers& answers)
              date, answers, SinkMode::Answer);
     sinkRows(s,
              "SELECT KORVA__BULK_SINK(?2, SEQUENCIAL_TITULO_PAGAR, 0, VALOR)"
-             " FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR INDEXED BY KORVA_FIN__TRANSACAO_TITULO_PAGAR_TITULO"
-             " WHERE DATA <= ?1",
+             " FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR"
+             " INDEXED BY KORVA_FIN__TRANSACAO_TITULO_PAGAR_TITULO WHERE DATA <= ?1",
              date, answers, SinkMode::Subtract);
 }
 
