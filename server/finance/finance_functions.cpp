@@ -217,8 +217,9 @@ Value valorAbertoPagar(Session& s, const Args& a)
 }
 
 // Quantity of the material in the warehouse at the end of the date: the stock record's balance
-// less the movements after the date (few, for a recent date); without a balance, the movements
-// up to the date summed.
+// less the movements after the date; without a balance, the movements up to the date summed.
+// For a recent date there is usually no later movement at all: one look at the end of the date
+// index (the same few pages for every call) spares each record its own probe for them.
 Value estoqueAtualAlmoxarifado(Session& s, const Args& a)
 {
     if (anyNull(a))
@@ -228,9 +229,12 @@ Value estoqueAtualAlmoxarifado(Session& s, const Args& a)
         return *v;
     return number(
         lookup(s,
-               "SELECT COALESCE((SELECT E.QUANTIDADE - COALESCE((SELECT SUM(M.QUANTIDADE)"
+               "SELECT COALESCE((SELECT E.QUANTIDADE - CASE WHEN EXISTS (SELECT 1"
+               " FROM KORVA_MAT__MOVIMENTO_ESTOQUE L INDEXED BY KORVA_MAT__MOVIMENTO_ESTOQUE_DATA"
+               " WHERE L.DATA > ?3) THEN COALESCE((SELECT SUM(M.QUANTIDADE)"
                " FROM KORVA_MAT__MOVIMENTO_ESTOQUE M WHERE M.CODIGO_MATERIAL = ?1"
-               " AND M.CODIGO_ALMOXARIFADO = ?2 AND M.DATA > ?3), 0) FROM KORVA_MAT__ESTOQUE E"
+               " AND M.CODIGO_ALMOXARIFADO = ?2 AND M.DATA > ?3), 0) ELSE 0 END"
+               " FROM KORVA_MAT__ESTOQUE E"
                " WHERE E.CODIGO_ALMOXARIFADO = ?2 AND E.CODIGO_MATERIAL = ?1 AND E.QUANTIDADE IS "
                "NOT NULL),"
                " (SELECT COALESCE(SUM(M.QUANTIDADE), 0) FROM KORVA_MAT__MOVIMENTO_ESTOQUE M"

@@ -135,6 +135,9 @@ TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
     };
     for (const char* sql : checks)
         expectNoRowAgainstTheRule(m_host, sql, day2025(180));
+    // The last day of the movements: no movement after it, so single stock lookups skip their
+    // probe for later movements; the answers must not change.
+    expectNoRowAgainstTheRule(m_host, checks[2], day2025(364));
     exec(QStringLiteral("ROLLBACK TO SAVEPOINT carga"));
 }
 
