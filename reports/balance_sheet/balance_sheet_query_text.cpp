@@ -539,13 +539,20 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
+// The advance titles of the period without travel advances, open for the closing parenthesis
+// of the subquery they start.
+std::string titulosSemViagem()
+{
+    return std::string(kAdiantamentoTitulos) + kSemViagem;
+}
+
 std::string fonte(const char* piece, const char* titulos)
 {
     std::string text = piece;
     replaceAll(text, "IDENT", kIdentidadeTitulo);
     replaceAll(text, "TAXA_TR", kTaxaTituloReceber);
     replaceAll(text, "ADT_R", std::string(kAdiantamentoTitulos));
-    replaceAll(text, "ADT_P", std::string(kAdiantamentoTitulos) + kSemViagem);
+    replaceAll(text, "ADT_P", titulosSemViagem());
     replaceAll(text, "ADT)", titulos);
     return text;
 }
@@ -573,8 +580,7 @@ std::string compose()
     // The advance titles of sources N1 to N4, each of which reads them all, are selected once,
     // as a named subquery at the head of the statement, instead of a pass over every payable
     // title per source; sources R and N5 reach the few titles they need by key.
-    std::string text = std::string("with adiantamentos_periodo as ") + kAdiantamentoTitulos +
-                       kSemViagem + ")\n";
+    std::string text = "with adiantamentos_periodo as " + titulosSemViagem() + ")\n";
     text += kOuterHead;
     text += kBancos;
     text += kClientes;

@@ -98,14 +98,14 @@ private:
     // Every loaded row and every call asks for an entry: the column used last answers most of
     // them inline; anything else (another column, a key past the array, the spill) is looked
     // up out of line.
-    Entry* inLastColumn(BulkKey key) const
+    const Entry* inLastColumn(BulkKey key) const
     {
         if (m_lastColumn >= m_columns.size())
             return nullptr;
         const Column& c = m_columns[m_lastColumn];
         if (c.b != key.b || static_cast<uint64_t>(key.a) >= c.byA.size())
             return nullptr;
-        return const_cast<Entry*>(&c.byA[static_cast<size_t>(key.a)]);
+        return &c.byA[static_cast<size_t>(key.a)];
     }
     const Entry* entry(BulkKey key) const
     {
@@ -118,7 +118,8 @@ private:
     // the array unless some key went to the spill (which it might be).
     Entry& slot(BulkKey key)
     {
-        if (Entry* e = inLastColumn(key); e && (e->state != kEmpty || m_spill.empty())) {
+        if (auto* e = const_cast<Entry*>(inLastColumn(key));
+            e && (e->state != kEmpty || m_spill.empty())) {
             if (e->state == kEmpty)
                 ++m_columns[m_lastColumn].filled;
             return *e;
