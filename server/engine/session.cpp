@@ -14,6 +14,8 @@
 
 #include <QDateTime>
 
+#include <cmath>
+
 namespace korva::server {
 
 namespace {
@@ -258,6 +260,15 @@ std::string oracleMessage(const std::string& raw)
     if (startsWith(m, "table ") && m.find(" already exists") != std::string::npos)
         return sql::Error::format(955, "name is already used by an existing object (" + m + ")");
     return sql::Error::format(604, "error occurred at recursive SQL level 1: " + m);
+}
+
+void bindNumber(sqlite3_stmt* st, int index, double value)
+{
+    constexpr double kExact = 9007199254740992.0; // 2^53: every whole double below it is exact
+    if (std::trunc(value) == value && std::fabs(value) < kExact)
+        sqlite3_bind_int64(st, index, static_cast<sqlite3_int64>(value));
+    else
+        sqlite3_bind_double(st, index, value);
 }
 
 void throwSqliteError(sqlite3* db, int rc)

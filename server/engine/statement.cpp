@@ -104,9 +104,9 @@ void Statement::applyBinds(sqlite3_stmt* st, const sql::Step& step)
         else if (v.isInteger())
             sqlite3_bind_int64(st, idx, v.integer());
         else if (v.isReal())
-            sqlite3_bind_double(st, idx, v.real());
+            bindNumber(st, idx, v.real());
         else if (v.isDate())
-            sqlite3_bind_double(st, idx, v.dateDays());
+            bindNumber(st, idx, v.dateDays());
         else if (v.isText())
             sqlite3_bind_text(st, idx, v.text().data(), static_cast<int>(v.text().size()),
                               SQLITE_TRANSIENT);

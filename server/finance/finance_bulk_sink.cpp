@@ -81,7 +81,7 @@ void sinkRows(Session& session, const char* staticSql, double date, BulkAnswers&
 {
     Sink sink{&answers, mode};
     sqlite3_stmt* st = session.cachedStatic(staticSql);
-    sqlite3_bind_double(st, 1, date);
+    bindNumber(st, 1, date);
     sqlite3_bind_pointer(st, 2, &sink, kSinkType, nullptr);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {

@@ -123,6 +123,48 @@ TEST_F(CApi, DatesTravelAsPlatformDateTimesBothWays)
     korva_finalize(st);
 }
 
+// Whole numbers and whole days go in as integers (the stored form of days and codes), which
+// must change no result: division stays real, fractions stay, dates still compare and count.
+TEST_F(CApi, WholeNumbersBindAsIntegersWithoutChangingResults)
+{
+    korva_stmt* st = prepare("select :n / 2, :n + 0.25, :f * 2, :n || 'x' from dual");
+    korva_bind_double(st, "n", 5.0);
+    korva_bind_double(st, "f", 2.5);
+    ASSERT_EQ(korva_step(st), KORVA_ROW);
+    EXPECT_DOUBLE_EQ(korva_column_double(st, 0), 2.5);
+    EXPECT_DOUBLE_EQ(korva_column_double(st, 1), 5.25);
+    EXPECT_DOUBLE_EQ(korva_column_double(st, 2), 5.0);
+    EXPECT_STREQ(korva_column_text(st, 3), "5x");
+    korva_finalize(st);
+
+    const double day = 46371.0, noon = 46371.5;
+    for (double d : {day, noon}) {
+        korva_stmt* ins = prepare("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, DATA) VALUES (7, :d)");
+        korva_bind_datetime(ins, "d", d);
+        EXPECT_EQ(korva_step(ins), KORVA_DONE);
+        korva_finalize(ins);
+    }
+    const struct
+    {
+        const char* where;
+        double date;
+        int64_t count;
+    } cases[] = {
+        {"data = :d", day, 1},        {"data = :d", noon, 1},     {"data <= :d", day, 1},
+        {"data > :d", day, 1},        {"data >= :d - 1", day, 2}, {"data < :d + 1", day, 2},
+        {"trunc(data) = :d", day, 2},
+    };
+    for (const auto& c : cases) {
+        const std::string sql =
+            std::string("select count(*) from korva.clausula_in where chave = 7 and ") + c.where;
+        korva_stmt* q = prepare(sql.c_str());
+        korva_bind_datetime(q, "d", c.date);
+        ASSERT_EQ(korva_step(q), KORVA_ROW);
+        EXPECT_EQ(korva_column_int64(q, 0), c.count) << c.where << " at " << c.date;
+        korva_finalize(q);
+    }
+}
+
 TEST_F(CApi, ResultColumnsHaveOracleNamesAndTypes)
 {
     korva_stmt* st = prepare("select codigo_empresa, razao_social nome, logotipo \"Logo\", 1.5 "
