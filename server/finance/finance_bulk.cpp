@@ -21,7 +21,37 @@ struct CallSite
     int calls = 0;
     double date = 0;
     std::shared_ptr<const BulkAnswers> answers;
+    // Before the load: the window read ahead, its last key, and the key of the last call.
+    std::unique_ptr<BulkAnswers> window;
+    BulkKey windowFirst{-1, -1};
+    int64_t windowLastA = -1;
+    BulkKey lastKey{-1, -1};
+
+    const BulkAnswers* ahead(Session& session, BulkKey key, BulkAnswers::RangeReader read);
 };
+
+// The window that answers the key: the one held, or one read from the key on when the calls
+// come in key order (the last key just before this one: a scan, not a scattered lookup).
+const BulkAnswers* CallSite::ahead(Session& session, BulkKey key, BulkAnswers::RangeReader read)
+{
+    const BulkKey previous = std::exchange(lastKey, key);
+    if (window && key.b == windowFirst.b && key.a >= windowFirst.a && key.a <= windowLastA)
+        return window.get();
+    const bool inOrder = key.b == previous.b && key.a > previous.a && key.a - previous.a <= 2;
+    if (!inOrder)
+        return nullptr;
+    auto next = std::make_unique<BulkAnswers>(key.a);
+    const int64_t lastA = key.a + BulkAnswers::kKeysReadAhead - 1;
+    if (!read(session, date, key, lastA, *next) || !next->usable()) {
+        window.reset();
+        return nullptr;
+    }
+    next->finish();
+    window = std::move(next);
+    windowFirst = key;
+    windowLastA = lastA;
+    return window.get();
+}
 
 void release(void* p)
 {
@@ -110,8 +140,9 @@ const BulkAnswers::Column* BulkAnswers::column(int64_t b) const
 
 const BulkAnswers::Entry* BulkAnswers::entryElsewhere(BulkKey key) const
 {
-    if (const Column* c = column(key.b); c && static_cast<size_t>(key.a) < c->byA.size()) {
-        const Entry& e = c->byA[static_cast<size_t>(key.a)];
+    const auto a = static_cast<uint64_t>(key.a - m_firstA);
+    if (const Column* c = column(key.b); c && a < c->byA.size()) {
+        const Entry& e = c->byA[a];
         if (e.state != kEmpty)
             return &e;
     }
@@ -130,7 +161,7 @@ BulkAnswers::Entry& BulkAnswers::slotElsewhere(BulkKey key)
         m_columns.push_back(Column{key.b, 0, {}});
         c = &m_columns.back();
     }
-    const auto a = static_cast<size_t>(key.a);
+    const auto a = static_cast<uint64_t>(key.a - m_firstA);
     // An array at most about twice as long as its answers, plus a page's worth.
     if (c && a < 2 * c->filled + 4096) {
         if (a >= c->byA.size())
@@ -195,7 +226,7 @@ void BulkAnswers::finishSubtracting()
 }
 
 const BulkAnswers* BulkAnswers::forCall(Session& session, const Args& args, int constantArg,
-                                        Loader load, int afterCalls)
+                                        Loader load, int afterCalls, RangeReader ahead, BulkKey key)
 {
     sqlite3_context* ctx = args.context();
     if (!ctx)
@@ -217,8 +248,9 @@ const BulkAnswers* BulkAnswers::forCall(Session& session, const Args& args, int 
         return nullptr;
     if (!site->answers) {
         if (++site->calls < afterCalls)
-            return nullptr;
+            return ahead ? site->ahead(session, key, ahead) : nullptr;
         site->answers = sharedLoad(session, load, date, true);
+        site->window.reset();
     }
     return site->answers->usable() ? site->answers.get() : nullptr;
 }

@@ -39,8 +39,17 @@ public:
     // `afterCalls`: how many single lookups cost about what the load costs (one pass over
     // the tables it reads); a call site switches to bulk answers after that many calls.
     using Loader = void (*)(Session& session, double date, BulkAnswers& answers);
+    // Reads the answers of the keys from `first` to (`lastA`, first.b) with the same rule as
+    // the load, or returns false when the rule cannot be read by range at that date.
+    using RangeReader = bool (*)(Session& session, double date, BulkKey first, int64_t lastA,
+                                 BulkAnswers& window);
+    // Before its load, a call site whose keys come in order (a scan of a warehouse's
+    // materials) may answer from a window of the next keys read ahead by `ahead`, one range
+    // read instead of a lookup per key; `key` is then the call's key.
     static const BulkAnswers* forCall(Session& session, const Args& args, int constantArg,
-                                      Loader load, int afterCalls);
+                                      Loader load, int afterCalls, RangeReader ahead = nullptr,
+                                      BulkKey key = {});
+    static constexpr int64_t kKeysReadAhead = 64;
     // Loads of whole title and stock tables pay off after thousands of single lookups; a load
     // that costs a few dozen of them (a small table, or lookups that each read a year of daily
     // rows) sooner.
@@ -55,6 +64,9 @@ public:
             return std::nullopt;
         return e->state == kValue ? std::optional<double>(e->value) : std::nullopt;
     }
+    // Answers of keys from `firstA` on (a window read ahead); 0 for a whole load.
+    explicit BulkAnswers(int64_t firstA = 0) : m_firstA(firstA) {}
+
     // A key that does not fit makes the sites stay on single lookups.
     void refuse() { m_usable = false; }
     bool usable() const { return m_usable; }
@@ -103,9 +115,10 @@ private:
         if (m_lastColumn >= m_columns.size())
             return nullptr;
         const Column& c = m_columns[m_lastColumn];
-        if (c.b != key.b || static_cast<uint64_t>(key.a) >= c.byA.size())
+        const auto i = static_cast<uint64_t>(key.a - m_firstA);
+        if (c.b != key.b || i >= c.byA.size())
             return nullptr;
-        return &c.byA[static_cast<size_t>(key.a)];
+        return &c.byA[i];
     }
     const Entry* entry(BulkKey key) const
     {
@@ -132,6 +145,7 @@ private:
 
     std::vector<Column> m_columns;
     std::unordered_map<uint64_t, Entry> m_spill;
+    int64_t m_firstA = 0; // the key a of the arrays' first entry
     bool m_usable = true;
 };
 

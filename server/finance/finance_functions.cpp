@@ -104,6 +104,48 @@ void loadCusto(Session& s, double date, BulkAnswers& answers)
              date, answers, SinkMode::Latest);
 }
 
+// Steps a statement of the read-ahead windows, its parameters bound in order, calling `row`
+// on each row.
+template <class Row>
+void eachRow(Session& s, const char* sql, std::initializer_list<double> params, Row row)
+{
+    sqlite3_stmt* st = s.cachedStatic(sql);
+    int pos = 1;
+    for (double p : params)
+        bindNumber(st, pos++, p);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        row(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        throwSqliteError(s.handle(), rc);
+}
+
+// The recorded balances of a warehouse's materials in the window. Read this way only while no
+// movement is dated after the date (the usual case for a recent date): a material without a
+// recorded balance is then looked up alone, and so is every material when a later movement
+// exists.
+bool aheadEstoque(Session& s, double date, BulkKey first, int64_t lastA, BulkAnswers& window)
+{
+    bool later = false;
+    eachRow(
+        s,
+        "SELECT 1 FROM KORVA_MAT__MOVIMENTO_ESTOQUE INDEXED BY KORVA_MAT__MOVIMENTO_ESTOQUE_DATA"
+        " WHERE DATA > ?1 LIMIT 1",
+        {date}, [&](sqlite3_stmt*) { later = true; });
+    if (later)
+        return false;
+    eachRow(
+        s,
+        "SELECT CODIGO_MATERIAL, QUANTIDADE FROM KORVA_MAT__ESTOQUE"
+        " WHERE CODIGO_ALMOXARIFADO = ?1 AND CODIGO_MATERIAL BETWEEN ?2 AND ?3"
+        " AND QUANTIDADE IS NOT NULL",
+        {double(first.b), double(first.a), double(lastA)}, [&](sqlite3_stmt* st) {
+            window.put(BulkKey{sqlite3_column_int64(st, 0), first.b}, sqlite3_column_double(st, 1));
+        });
+    return true;
+}
+
 // What every advance title paid against other titles by transactions up to the date: the
 // payments of small tables, summed per advance title.
 void loadCompensacao(Session& s, double date, BulkAnswers& answers)
@@ -146,19 +188,19 @@ struct BulkSite
     int keyA;
     int keyB = -1;
     bool absentIsNull = true;
+    BulkAnswers::RangeReader ahead = nullptr;
 };
 
 // The call's answer from its call site's bulk answers (already at the functions' precision), or
 // nullopt when the call is to be looked up alone.
 std::optional<Value> bulkValue(Session& s, const Args& a, const BulkSite& site)
 {
-    const BulkAnswers* bulk =
-        BulkAnswers::forCall(s, a, site.constantArg, site.load, site.afterCalls);
-    if (!bulk)
-        return std::nullopt;
     const auto keyA = keyPart(a, site.keyA);
     const auto keyB = site.keyB < 0 ? std::optional<int64_t>(0) : keyPart(a, site.keyB);
-    if (!keyA || !keyB)
+    const BulkAnswers* bulk = BulkAnswers::forCall(
+        s, a, site.constantArg, site.load, site.afterCalls, keyA && keyB ? site.ahead : nullptr,
+        BulkKey{keyA.value_or(0), keyB.value_or(0)});
+    if (!bulk || !keyA || !keyB)
         return std::nullopt;
     const auto found = bulk->find(BulkKey{*keyA, *keyB});
     if (!found)
@@ -224,8 +266,8 @@ Value estoqueAtualAlmoxarifado(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
-    if (const auto v =
-            bulkValue(s, a, {loadEstoque, 2, BulkAnswers::kAfterCallsLargeLoad, 0, 1, false}))
+    if (const auto v = bulkValue(
+            s, a, {loadEstoque, 2, BulkAnswers::kAfterCallsLargeLoad, 0, 1, false, aheadEstoque}))
         return *v;
     return number(
         lookup(s,

@@ -138,6 +138,19 @@ TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
     // The last day of the movements: no movement after it, so single stock lookups skip their
     // probe for later movements; the answers must not change.
     expectNoRowAgainstTheRule(m_host, checks[2], day2025(364));
+    // Stock records read warehouse by warehouse in material order, as the balance sheet reads
+    // them: before the load the calls are answered from windows of the next materials, on the
+    // day with later movements (no window) and on the day without.
+    const char* const byWarehouse =
+        "select count(*) from (select korva_mat.estoque_atual_almoxarifado(e.codigo_material, "
+        "e.codigo_almoxarifado, :d) v,"
+        " nvl((select sum(m.quantidade) from korva_mat.movimento_estoque m where m.codigo_material "
+        "= e.codigo_material"
+        " and m.codigo_almoxarifado = e.codigo_almoxarifado and m.data <= :d), 0) q"
+        " from korva_mat.estoque e where e.codigo_almoxarifado in (4, 8))"
+        " where nvl(abs(v - q), 1) > 0.000001";
+    for (double date : {day2025(180), day2025(364)})
+        expectNoRowAgainstTheRule(m_host, byWarehouse, date);
     exec(QStringLiteral("ROLLBACK TO SAVEPOINT carga"));
 }
 
