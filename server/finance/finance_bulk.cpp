@@ -26,23 +26,27 @@ struct CallSite
     BulkKey windowFirst{-1, -1};
     int64_t windowLastA = -1;
     BulkKey lastKey{-1, -1};
+    bool rangesRefused = false; // the rule cannot be read by range at this site's date
 
     const BulkAnswers* ahead(Session& session, BulkKey key, BulkAnswers::RangeReader read);
 };
 
 // The window that answers the key: the one held, or one read from the key on when the calls
-// come in key order (the last key just before this one: a scan, not a scattered lookup).
+// come in key order and close together (a window then answers a dozen calls or more; keys
+// further apart are looked up alone).
 const BulkAnswers* CallSite::ahead(Session& session, BulkKey key, BulkAnswers::RangeReader read)
 {
     const BulkKey previous = std::exchange(lastKey, key);
     if (window && key.b == windowFirst.b && key.a >= windowFirst.a && key.a <= windowLastA)
         return window.get();
-    const bool inOrder = key.b == previous.b && key.a > previous.a && key.a - previous.a <= 2;
-    if (!inOrder)
+    const bool inOrder = key.b == previous.b && key.a > previous.a &&
+                         key.a - previous.a <= BulkAnswers::kKeysReadAhead / 16;
+    if (!inOrder || rangesRefused)
         return nullptr;
     auto next = std::make_unique<BulkAnswers>(key.a);
     const int64_t lastA = key.a + BulkAnswers::kKeysReadAhead - 1;
     if (!read(session, date, key, lastA, *next) || !next->usable()) {
+        rangesRefused = true;
         window.reset();
         return nullptr;
     }

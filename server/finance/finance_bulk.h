@@ -43,9 +43,9 @@ public:
     // the load, or returns false when the rule cannot be read by range at that date.
     using RangeReader = bool (*)(Session& session, double date, BulkKey first, int64_t lastA,
                                  BulkAnswers& window);
-    // Before its load, a call site whose keys come in order (a scan of a warehouse's
-    // materials) may answer from a window of the next keys read ahead by `ahead`, one range
-    // read instead of a lookup per key; `key` is then the call's key.
+    // Before its load, a call site whose keys come in order and close together (a warehouse's
+    // materials, the titles of an account) may answer from a window of the next keys read
+    // ahead by `ahead`: one range read instead of a lookup per key. `key` is the call's key.
     static const BulkAnswers* forCall(Session& session, const Args& args, int constantArg,
                                       Loader load, int afterCalls, RangeReader ahead = nullptr,
                                       BulkKey key = {});
