@@ -121,44 +121,43 @@ void eachRow(Session& s, const char* sql, std::initializer_list<double> params, 
         throwSqliteError(s.handle(), rc);
 }
 
-// The open values of the titles in the window: their values, less their settlements up to
-// the date (read through the settlements' covering index), as the load reads them.
-void aheadTitles(Session& s, double date, BulkKey first, int64_t lastA, BulkAnswers& window,
-                 const char* titlesSql, const char* settlementsSql)
+// How a window reads titles: their values by key range, and their settlements up to the date
+// through the settlements' covering index.
+struct TitleRanges
 {
-    eachRow(s, titlesSql, {double(first.a), double(lastA)}, [&](sqlite3_stmt* st) {
+    const char* titles;
+    const char* settlements;
+};
+
+constexpr TitleRanges kReceberRanges{
+    "SELECT SEQUENCIAL_TITULO_RECEBER, VALOR FROM KORVA_FIN__TITULO_RECEBER"
+    " WHERE SEQUENCIAL_TITULO_RECEBER BETWEEN ?1 AND ?2",
+    "SELECT SEQUENCIAL_TITULO_RECEBER, VALOR FROM KORVA_FIN__RECEBIMENTO_TITULO"
+    " INDEXED BY KORVA_FIN__RECEBIMENTO_TITULO_TITULO"
+    " WHERE SEQUENCIAL_TITULO_RECEBER BETWEEN ?1 AND ?2 AND DATA <= ?3 AND VALOR IS NOT NULL"};
+
+constexpr TitleRanges kPagarRanges{
+    "SELECT SEQUENCIAL_TITULO_PAGAR, VALOR FROM KORVA_FIN__TITULO_PAGAR"
+    " WHERE SEQUENCIAL_TITULO_PAGAR BETWEEN ?1 AND ?2",
+    "SELECT SEQUENCIAL_TITULO_PAGAR, VALOR FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR"
+    " INDEXED BY KORVA_FIN__TRANSACAO_TITULO_PAGAR_TITULO"
+    " WHERE SEQUENCIAL_TITULO_PAGAR BETWEEN ?1 AND ?2 AND DATA <= ?3 AND VALOR IS NOT NULL"};
+
+// The open values of the titles in the window: their values less their settlements up to the
+// date, as the load reads them.
+template <const TitleRanges& ranges>
+bool aheadTitles(Session& s, double date, BulkKey first, int64_t lastA, BulkAnswers& window)
+{
+    eachRow(s, ranges.titles, {double(first.a), double(lastA)}, [&](sqlite3_stmt* st) {
         window.put(BulkKey{sqlite3_column_int64(st, 0), 0},
                    sqlite3_column_type(st, 1) == SQLITE_NULL
                        ? std::nullopt
                        : std::optional(sqlite3_column_double(st, 1)));
     });
-    eachRow(s, settlementsSql, {double(first.a), double(lastA), date}, [&](sqlite3_stmt* st) {
+    eachRow(s, ranges.settlements, {double(first.a), double(lastA), date}, [&](sqlite3_stmt* st) {
         window.addToSubtract(BulkKey{sqlite3_column_int64(st, 0), 0}, sqlite3_column_double(st, 1));
     });
     window.finishSubtracting();
-}
-
-bool aheadAbertoReceber(Session& s, double date, BulkKey first, int64_t lastA, BulkAnswers& window)
-{
-    aheadTitles(s, date, first, lastA, window,
-                "SELECT SEQUENCIAL_TITULO_RECEBER, VALOR FROM KORVA_FIN__TITULO_RECEBER"
-                " WHERE SEQUENCIAL_TITULO_RECEBER BETWEEN ?1 AND ?2",
-                "SELECT SEQUENCIAL_TITULO_RECEBER, VALOR FROM KORVA_FIN__RECEBIMENTO_TITULO"
-                " INDEXED BY KORVA_FIN__RECEBIMENTO_TITULO_TITULO"
-                " WHERE SEQUENCIAL_TITULO_RECEBER BETWEEN ?1 AND ?2 AND DATA <= ?3"
-                " AND VALOR IS NOT NULL");
-    return true;
-}
-
-bool aheadAbertoPagar(Session& s, double date, BulkKey first, int64_t lastA, BulkAnswers& window)
-{
-    aheadTitles(s, date, first, lastA, window,
-                "SELECT SEQUENCIAL_TITULO_PAGAR, VALOR FROM KORVA_FIN__TITULO_PAGAR"
-                " WHERE SEQUENCIAL_TITULO_PAGAR BETWEEN ?1 AND ?2",
-                "SELECT SEQUENCIAL_TITULO_PAGAR, VALOR FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR"
-                " INDEXED BY KORVA_FIN__TRANSACAO_TITULO_PAGAR_TITULO"
-                " WHERE SEQUENCIAL_TITULO_PAGAR BETWEEN ?1 AND ?2 AND DATA <= ?3"
-                " AND VALOR IS NOT NULL");
     return true;
 }
 
@@ -275,7 +274,7 @@ Value valorAbertoReceber(Session& s, const Args& a)
         return {};
     if (const auto v = bulkValue(s, a,
                                  {loadAbertoReceber, 1, BulkAnswers::kAfterCallsLargeLoad, 0, -1,
-                                  true, aheadAbertoReceber}))
+                                  true, aheadTitles<kReceberRanges>}))
         return *v;
     return number(
         lookup(s,
@@ -290,9 +289,9 @@ Value valorAbertoPagar(Session& s, const Args& a)
 {
     if (anyNull(a))
         return {};
-    if (const auto v = bulkValue(
-            s, a,
-            {loadAbertoPagar, 1, BulkAnswers::kAfterCallsLargeLoad, 0, -1, true, aheadAbertoPagar}))
+    if (const auto v = bulkValue(s, a,
+                                 {loadAbertoPagar, 1, BulkAnswers::kAfterCallsLargeLoad, 0, -1,
+                                  true, aheadTitles<kPagarRanges>}))
         return *v;
     return number(lookup(
         s,
