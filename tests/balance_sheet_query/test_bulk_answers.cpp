@@ -30,7 +30,9 @@ void insertRows(korva_db* db, const char* sql, int rows,
 }
 
 // Runs a statement that counts the rows whose function answer differs from the rule, with the
-// date bound as :d; the count must be 0.
+// date bound as :d; the count must be 0. Each statement reads the answer once: every mention of
+// a function in a statement is a call site of its own, with its own bulk answers, so a second
+// mention in the comparison would check another site's answer.
 void expectNoRowAgainstTheRule(korva_db* db, const char* sql, double date)
 {
     SCOPED_TRACE(sql);
@@ -54,13 +56,14 @@ TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
                kRows, [](int i) {
                    return std::vector<double>{10000.0 + i, 100.0 + i * 0.37};
                });
-    insertRows(m_host,
-               "INSERT INTO KORVA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, "
-               "SEQUENCIAL_TITULO_RECEBER, DATA, VALOR) "
-               "VALUES (:p0, :p1, :p2, :p3)",
-               kRows, [](int i) {
-                   return std::vector<double>{10000.0 + i, 10000.0 + i / 2 * 2, day2025(i % 360), 7.25};
-               });
+    insertRows(
+        m_host,
+        "INSERT INTO KORVA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, "
+        "SEQUENCIAL_TITULO_RECEBER, DATA, VALOR) "
+        "VALUES (:p0, :p1, :p2, :p3)",
+        kRows, [](int i) {
+            return std::vector<double>{10000.0 + i, 10000.0 + i / 2 * 2, day2025(i % 360), 7.25};
+        });
     insertRows(m_host,
                "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, ORIGEM, "
                "CODIGO_EMPRESA, VALOR) "
@@ -68,13 +71,14 @@ TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
                kRows, [](int i) {
                    return std::vector<double>{10000.0 + i, 50.0 + i * 0.11};
                });
-    insertRows(m_host,
-               "INSERT INTO KORVA_FIN.TRANSACAO_TITULO_PAGAR (ID_TRANSACAO_TITULO_PAGAR, "
-               "SEQUENCIAL_TITULO_PAGAR, DATA, "
-               "VALOR) VALUES (:p0, :p1, :p2, :p3)",
-               kRows, [](int i) {
-                   return std::vector<double>{10000.0 + i, 10000.0 + i % 3000, day2025(i % 300), 3.5};
-               });
+    insertRows(
+        m_host,
+        "INSERT INTO KORVA_FIN.TRANSACAO_TITULO_PAGAR (ID_TRANSACAO_TITULO_PAGAR, "
+        "SEQUENCIAL_TITULO_PAGAR, DATA, "
+        "VALOR) VALUES (:p0, :p1, :p2, :p3)",
+        kRows, [](int i) {
+            return std::vector<double>{10000.0 + i, 10000.0 + i % 3000, day2025(i % 300), 3.5};
+        });
     std::vector<double> balance(kRows, 0.0);
     insertRows(
         m_host,
@@ -84,7 +88,8 @@ TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
         2 * kRows, [&balance](int i) {
             const int k = i * 7 % kRows; // every stock record gets movements, in another order
             balance[size_t(k)] += 3.0 + i % 5;
-            return std::vector<double>{1000.0 + k, k % 2 ? 4.0 : 8.0, day2025(i % 365), 3.0 + i % 5};
+            return std::vector<double>{1000.0 + k, k % 2 ? 4.0 : 8.0, day2025(i % 365),
+                                       3.0 + i % 5};
         });
     // Stock records carry their balance, every movement included; one in five has none and is
     // answered from the movements alone.
@@ -96,6 +101,11 @@ TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
                });
     exec(QStringLiteral(
         "UPDATE KORVA_MAT.ESTOQUE SET QUANTIDADE = NULL WHERE MOD(CODIGO_MATERIAL, 5) = 0"));
+    // A title without a value has no open value, settled or not.
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_RECEBER SET VALOR = NULL WHERE "
+                        "MOD(SEQUENCIAL_TITULO_RECEBER, 97) = 0"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR = NULL WHERE "
+                        "MOD(SEQUENCIAL_TITULO_PAGAR, 89) = 0"));
     insertRows(
         m_host,
         "INSERT INTO KORVA_MAT.CUSTO_MATERIAL (CODIGO_MATERIAL, CODIGO_EMPRESA, DATA, CUSTO_MEDIO) "
@@ -111,12 +121,14 @@ TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
         "korva_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :d) v,"
         " t.valor - nvl((select sum(r.valor) from korva_fin.recebimento_titulo r"
         " where r.sequencial_titulo_receber = t.sequencial_titulo_receber and r.data <= :d), 0) e"
-        " from korva_fin.titulo_receber t) where nvl(abs(v - e), 1) > 0.000001",
+        " from korva_fin.titulo_receber t)"
+        " where abs(nvl(v, -999999) - nvl(e, -999999)) > 0.000001",
         "select count(*) from (select "
         "korva_fin.pkg_titulo_pagar.valor_aberto(t.sequencial_titulo_pagar, :d) v,"
         " t.valor - nvl((select sum(x.valor) from korva_fin.transacao_titulo_pagar x"
         " where x.sequencial_titulo_pagar = t.sequencial_titulo_pagar and x.data <= :d), 0) e"
-        " from korva_fin.titulo_pagar t) where nvl(abs(v - e), 1) > 0.000001",
+        " from korva_fin.titulo_pagar t)"
+        " where abs(nvl(v, -999999) - nvl(e, -999999)) > 0.000001",
         "select count(*) from (select korva_mat.estoque_atual_almoxarifado(e.codigo_material, "
         "e.codigo_almoxarifado, :d) v,"
         " nvl((select sum(m.quantidade) from korva_mat.movimento_estoque m where m.codigo_material "
@@ -130,8 +142,7 @@ TEST_F(QueryFixture, BulkAnswersFollowTheSameRulesAsSingleLookups)
         "c2"
         " where c2.codigo_material = e.codigo_material and c2.codigo_empresa = 1 and c2.data <= "
         ":d)) q"
-        " from korva_mat.estoque e) where nvl(abs(v - q), 1) > 0.000001 and not (v is null and q "
-        "is null)",
+        " from korva_mat.estoque e) where abs(nvl(v, -999999) - nvl(q, -999999)) > 0.000001",
     };
     for (const char* sql : checks)
         expectNoRowAgainstTheRule(m_host, sql, day2025(180));
@@ -174,8 +185,8 @@ TEST_F(QueryFixture, SmallBulkLoadsFollowTheSameRulesAsSingleLookups)
                "VALOR_CREDITO) VALUES (:p0, :p1, decode(:p2, 0, null, :p2), decode(:p3, 0, null, "
                ":p3))",
                4 * kKeys, [](int i) {
-                   return std::vector<double>{20000.0 + i % kKeys, day2025(i % 360), (i + 1) % 5 * 3.5,
-                                              i % 3 * 10.75};
+                   return std::vector<double>{20000.0 + i % kKeys, day2025(i % 360),
+                                              (i + 1) % 5 * 3.5, i % 3 * 10.75};
                });
     insertRows(m_host,
                "INSERT INTO KORVA_FIN.TRANSACAO_TITULO_PAGAR (ID_TRANSACAO_TITULO_PAGAR, "
@@ -226,7 +237,7 @@ TEST_F(QueryFixture, SmallBulkLoadsFollowTheSameRulesAsSingleLookups)
         "p.id_transacao_titulo_pagar"
         " where p.sequencial_titulo_adiantamento = c.sequencial_conta_corrente and x.data <= :d) e"
         " from korva_fin.conta_corrente c where c.sequencial_conta_corrente >= 20000)"
-        " where nvl(abs(v - e), 1) > 0.000001 and not (v is null and e is null)",
+        " where abs(nvl(v, -999999) - nvl(e, -999999)) > 0.000001",
         "select count(*) from (select "
         "korva_ven.pkg_boletim_ocorrencia_dev.valor_saldo(c.sequencial_conta_corrente, 'D') v,"
         " (select sum(i.valor) from korva_ven.boletim_ocorrencia_dev_item i"
@@ -234,7 +245,7 @@ TEST_F(QueryFixture, SmallBulkLoadsFollowTheSameRulesAsSingleLookups)
         " - nvl((select sum(u.valor) from korva_ven.boletim_ocorrencia_dev_uso u"
         " where u.id_boletim_ocorrencia_dev = c.sequencial_conta_corrente), 0) e"
         " from korva_fin.conta_corrente c where c.sequencial_conta_corrente >= 20000)"
-        " where nvl(abs(v - e), 1) > 0.000001 and not (v is null and e is null)",
+        " where abs(nvl(v, -999999) - nvl(e, -999999)) > 0.000001",
     };
     for (const char* sql : checks)
         expectNoRowAgainstTheRule(m_host, sql, day2025(180));
