@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace korva::server::finance {
@@ -110,13 +111,14 @@ template <class Row>
 void eachRow(Session& s, const char* sql, std::initializer_list<double> params, Row row)
 {
     sqlite3_stmt* st = s.cachedStatic(sql);
+    // Reset however the rows end (a row may throw), so the cached statement is ready next time.
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> resetAtEnd(st, sqlite3_reset);
     int pos = 1;
     for (double p : params)
         bindNumber(st, pos++, p);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
         row(st);
-    sqlite3_reset(st);
     if (rc != SQLITE_DONE)
         throwSqliteError(s.handle(), rc);
 }
