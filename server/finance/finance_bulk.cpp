@@ -147,7 +147,7 @@ const BulkAnswers::Entry* BulkAnswers::entryElsewhere(BulkKey key) const
     const auto a = static_cast<uint64_t>(key.a - m_firstA);
     if (const Column* c = column(key.b); c && a < c->byA.size()) {
         const Entry& e = c->byA[a];
-        if (e.state != kEmpty)
+        if (!e.empty())
             return &e;
     }
     if (m_spill.empty())
@@ -178,11 +178,12 @@ BulkAnswers::Entry& BulkAnswers::slotElsewhere(BulkKey key)
 
 void BulkAnswers::put(BulkKey key, std::optional<double> value)
 {
-    slot(key) = Entry{value.value_or(0), 0, value ? kValue : kNull};
+    slot(key) = Entry{answerOf(value), 0};
 }
 
 void BulkAnswers::addToSubtract(BulkKey key, double amount)
 {
+    m_subtracting = true;
     if (Entry* e = entry(key))
         e->extra += amount;
 }
@@ -190,20 +191,18 @@ void BulkAnswers::addToSubtract(BulkKey key, double amount)
 void BulkAnswers::putIfLater(BulkKey key, double date, std::optional<double> value)
 {
     Entry& e = slot(key);
-    if (e.state != kEmpty && e.extra >= date)
+    if (!e.empty() && e.extra >= date)
         return;
-    e = Entry{value.value_or(0), date, value ? kValue : kNull};
+    e = Entry{answerOf(value), date};
 }
 
 void BulkAnswers::addToSum(BulkKey key, std::optional<double> amount)
 {
     Entry& e = slot(key);
-    if (e.state == kEmpty)
-        e.state = kNull;
-    if (amount) {
-        e.value = e.state == kValue ? e.value + *amount : *amount;
-        e.state = kValue;
-    }
+    if (amount)
+        e.value = answerOf(e.holdsValue() ? e.value + *amount : *amount);
+    else if (e.empty())
+        e.value = kNullMark;
 }
 
 template <class F> void BulkAnswers::forEachEntry(F f)
@@ -217,14 +216,10 @@ template <class F> void BulkAnswers::forEachEntry(F f)
 
 void BulkAnswers::finish()
 {
-    forEachEntry([](Entry& e) { e.value = decimalAnswer(e.value); });
-}
-
-void BulkAnswers::finishSubtracting()
-{
-    forEachEntry([](Entry& e) {
-        if (e.state == kValue)
-            e.value -= e.extra;
+    const bool subtract = std::exchange(m_subtracting, false);
+    forEachEntry([subtract](Entry& e) {
+        if (e.holdsValue())
+            e.value = answerOf(decimalAnswer(subtract ? e.value - e.extra : e.value));
         e.extra = 0;
     });
 }

@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -62,7 +63,7 @@ public:
         const Entry* e = entry(key);
         if (!e)
             return std::nullopt;
-        return e->state == kValue ? std::optional<double>(e->value) : std::nullopt;
+        return e->holdsValue() ? std::optional<double>(e->value) : std::nullopt;
     }
     // Answers of keys from `firstA` on (a window read ahead); 0 for a whole load.
     explicit BulkAnswers(int64_t firstA = 0) : m_firstA(firstA) {}
@@ -71,30 +72,38 @@ public:
     void refuse() { m_usable = false; }
     bool usable() const { return m_usable; }
 
-    // Loading: a row's answer, then amounts summed per key and taken off the answers at the
-    // end, or the answer of the row with the latest date per key.
+    // Loading: a row's answer, then amounts summed per key and taken off the answers when the
+    // load ends, or the answer of the row with the latest date per key.
     void put(BulkKey key, std::optional<double> value);
     void addToSubtract(BulkKey key, double amount);
     void putIfLater(BulkKey key, double date, std::optional<double> value);
-    void finishSubtracting();
     // A row of a sum per key: the key answers NULL until an amount (not NULL) is added.
     void addToSum(BulkKey key, std::optional<double> amount);
-    // Ends a load: every answer given at the functions' precision (decimalAnswer).
+    // Ends a load in one pass: the amounts to subtract taken off, every answer given at the
+    // functions' precision (decimalAnswer).
     void finish();
 
 private:
-    enum State : uint8_t
-    {
-        kEmpty,
-        kNull,
-        kValue
-    };
+    // An entry is 16 bytes, so the answers of a whole title table stay within a core's cache:
+    // a key without a row and a row with a NULL answer are marked by two quiet NaNs in the
+    // value, which no answer can be (a NaN result is NULL, as SQLite makes it).
+    static constexpr double kEmptyMark = std::bit_cast<double>(uint64_t{0x7ff8'0000'0000'0e01});
+    static constexpr double kNullMark = std::bit_cast<double>(uint64_t{0x7ff8'0000'0000'0e02});
     struct Entry
     {
-        double value = 0;
+        double value = kEmptyMark;
         double extra = 0; // the sum to take off, or the date of the answer
-        State state = kEmpty;
+
+        bool empty() const
+        {
+            return std::bit_cast<uint64_t>(value) == std::bit_cast<uint64_t>(kEmptyMark);
+        }
+        bool holdsValue() const { return !std::isnan(value); }
     };
+    static double answerOf(std::optional<double> v)
+    {
+        return v && !std::isnan(*v) ? *v : kNullMark;
+    }
     // Keys are surrogate keys, dense and read in order, so the answers of one second part (a
     // warehouse, a company; 0 for titles) sit in an array indexed by the first: a lookup is
     // an index, and rows read in key order touch memory in order. A key far beyond the others
@@ -122,7 +131,7 @@ private:
     }
     const Entry* entry(BulkKey key) const
     {
-        if (const Entry* e = inLastColumn(key); e && e->state != kEmpty)
+        if (const Entry* e = inLastColumn(key); e && !e->empty())
             return e;
         return entryElsewhere(key);
     }
@@ -132,8 +141,8 @@ private:
     Entry& slot(BulkKey key)
     {
         if (auto* e = const_cast<Entry*>(inLastColumn(key));
-            e && (e->state != kEmpty || m_spill.empty())) {
-            if (e->state == kEmpty)
+            e && (!e->empty() || m_spill.empty())) {
+            if (e->empty())
                 ++m_columns[m_lastColumn].filled;
             return *e;
         }
@@ -147,6 +156,7 @@ private:
     std::unordered_map<uint64_t, Entry> m_spill;
     int64_t m_firstA = 0; // the key a of the arrays' first entry
     bool m_usable = true;
+    bool m_subtracting = false; // the entries' extra is an amount to take off
 };
 
 // A whole number argument usable as a key part (in [0, 2^31)), or nullopt.

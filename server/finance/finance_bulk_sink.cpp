@@ -90,8 +90,6 @@ void sinkRows(Session& session, const char* staticSql, double date, BulkAnswers&
     sqlite3_clear_bindings(st); // the sink lives on this stack frame
     if (rc != SQLITE_DONE)
         throwSqliteError(session.handle(), rc);
-    if (mode == SinkMode::Subtract)
-        answers.finishSubtracting();
 }
 
 } // namespace korva::server::finance

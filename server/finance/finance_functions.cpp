@@ -159,7 +159,6 @@ bool aheadTitles(Session& s, double date, BulkKey first, int64_t lastA, BulkAnsw
     eachRow(s, ranges.settlements, {double(first.a), double(lastA), date}, [&](sqlite3_stmt* st) {
         window.addToSubtract(BulkKey{sqlite3_column_int64(st, 0), 0}, sqlite3_column_double(st, 1));
     });
-    window.finishSubtracting();
     return true;
 }
 
