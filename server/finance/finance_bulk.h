@@ -84,9 +84,9 @@ public:
     void finish();
 
 private:
-    // An entry is 16 bytes, so the answers of a whole title table stay within a core's cache:
-    // a key without a row and a row with a NULL answer are marked by two quiet NaNs in the
-    // value, which no answer can be (a NaN result is NULL, as SQLite makes it).
+    // An entry is 16 bytes, so that more of a table's answers stay in a core's cache: a key
+    // without a row and a row with a NULL answer are marked by two quiet NaNs in the value,
+    // which no answer can be (a NaN result is NULL, as SQLite makes it).
     static constexpr double kEmptyMark = std::bit_cast<double>(uint64_t{0x7ff8'0000'0000'0e01});
     static constexpr double kNullMark = std::bit_cast<double>(uint64_t{0x7ff8'0000'0000'0e02});
     struct Entry
