@@ -21,10 +21,9 @@ struct CallSite
     int calls = 0;
     double date = 0;
     std::shared_ptr<const BulkAnswers> answers;
-    // Before the load: the window read ahead, its last key, and the key of the last call.
+    // Before the load: the window read ahead and its first key, and the key of the last call.
     std::unique_ptr<BulkAnswers> window;
     BulkKey windowFirst{-1, -1};
-    int64_t windowLastA = -1;
     BulkKey lastKey{-1, -1};
     bool rangesRefused = false; // the rule cannot be read by range at this site's date
 
@@ -37,15 +36,16 @@ struct CallSite
 const BulkAnswers* CallSite::ahead(Session& session, BulkKey key, BulkAnswers::RangeReader read)
 {
     const BulkKey previous = std::exchange(lastKey, key);
-    if (window && key.b == windowFirst.b && key.a >= windowFirst.a && key.a <= windowLastA)
+    if (window && key.b == windowFirst.b && key.a >= windowFirst.a &&
+        key.a - windowFirst.a < BulkAnswers::kKeysReadAhead)
         return window.get();
     const bool inOrder = key.b == previous.b && key.a > previous.a &&
                          key.a - previous.a <= BulkAnswers::kKeysReadAhead / 16;
     if (!inOrder || rangesRefused)
         return nullptr;
     auto next = std::make_unique<BulkAnswers>(key.a);
-    const int64_t lastA = key.a + BulkAnswers::kKeysReadAhead - 1;
-    if (!read(session, date, key, lastA, *next) || !next->usable()) {
+    if (!read(session, date, key, key.a + BulkAnswers::kKeysReadAhead - 1, *next) ||
+        !next->usable()) {
         rangesRefused = true;
         window.reset();
         return nullptr;
@@ -53,7 +53,6 @@ const BulkAnswers* CallSite::ahead(Session& session, BulkKey key, BulkAnswers::R
     next->finish();
     window = std::move(next);
     windowFirst = key;
-    windowLastA = lastA;
     return window.get();
 }
 
