@@ -3,8 +3,9 @@
 // without a window. Stages the warehouses and runs the report query through the module's own
 // database layer (on "Data_Base", adopting this connection), then prints the thirteen columns as
 // a header line and tab-separated rows in delivered order. Every argument is checked before
-// anything touches the database.
+// anything touches the database; then the companies, against what the user may see.
 #include "command.h"
+#include "company_permission.h"
 
 #include "balance_sheet_query.h"
 #include "db/database.h"
@@ -132,6 +133,13 @@ int runBalanceSheet(const CommandLine& args)
     }
     int status = 0;
     try {
+        const std::string refused = companyPermissionProblem(
+            db, request.parameters.codigoEmpresa, request.parameters.codigoEmpresaLocal);
+        if (!refused.empty()) {
+            std::fprintf(stderr, "korva-host balance-sheet: %s\n", refused.c_str());
+            korva_close(db);
+            return 1;
+        }
         korva::db::Database database(QStringLiteral("Data_Base"));
         database.adoptHandle(db);
         printRows(korva::balance_sheet::runBalanceSheetQuery(request.parameters));

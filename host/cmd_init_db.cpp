@@ -1,5 +1,6 @@
 // korva-host init-db FILE [--demo | --scale N]: a new database file with the schemas and the
-// role; --demo seeds the demo data set, --scale N a synthetic one.
+// role; --demo seeds the demo data set, --scale N a synthetic one, after saying how big it will
+// be (a scale that does not fit in the folder's free space is refused before anything is made).
 #include "command.h"
 
 #include "korva/dbi.h"
@@ -27,6 +28,12 @@ int runInitDb(const CommandLine& args)
             return usageError(self, "--scale needs a whole number from 1 to 1000000");
         mode = 2;
         scale = static_cast<int>(n);
+    }
+    if (mode == 2) {
+        const long long megabytes = (korva_database_size_estimate(mode, scale) >> 20) + 1;
+        std::printf("creating %s with synthetic data of scale %d: about %lld MB\n", file.c_str(),
+                    scale, megabytes);
+        std::fflush(stdout);
     }
     char err[1024] = "";
     if (korva_create_database(file.c_str(), mode, scale, err, sizeof err) != KORVA_OK) {
