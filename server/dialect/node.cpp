@@ -67,9 +67,8 @@ struct TreeBuilder
     // Reads nodes until `closer` (")" or "END") at this level, or the end when closer is empty.
     Nodes readUntil(std::string_view closer, int openOffset)
     {
-        // Nesting this deep is no statement a person wrote; refusing it keeps the stack safe.
-        if (++depth > 256)
-            throw Error(1427, "statement nested too deeply", openOffset);
+        if (++depth > kMaxNesting)
+            throwNestedTooDeeply(openOffset);
         struct Leave
         {
             int& d;
@@ -131,6 +130,62 @@ void emitTo(const Nodes& nodes, std::string& out)
 }
 
 } // namespace
+
+void throwNestedTooDeeply(int offset)
+{
+    throw Error(1427, "statement nested too deeply", offset);
+}
+
+int height(const Node& node)
+{
+    if (!node.group)
+        return 0;
+    struct Level
+    {
+        const Nodes* seq;
+        size_t next;
+    };
+    std::vector<Level> stack{{&node.children, 0}};
+    int deepest = 1;
+    while (!stack.empty()) {
+        Level& top = stack.back();
+        if (top.next == top.seq->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const Node& n = (*top.seq)[top.next++];
+        if (n.group) {
+            stack.push_back({&n.children, 0});
+            deepest = std::max(deepest, static_cast<int>(stack.size()));
+        }
+    }
+    return deepest;
+}
+
+void SeqEdits::replace(int from, int to, Nodes nodes)
+{
+    m_edits.push_back({from, to, std::move(nodes)});
+}
+
+void SeqEdits::apply(Nodes& seq)
+{
+    if (m_edits.empty())
+        return;
+    Nodes out;
+    out.reserve(seq.size() + m_edits.size());
+    int at = 0;
+    for (Edit& e : m_edits) {
+        for (; at < e.from; ++at)
+            out.push_back(std::move(seq[static_cast<size_t>(at)]));
+        for (Node& n : e.nodes)
+            out.push_back(std::move(n));
+        at = std::max(at, e.to);
+    }
+    for (; at < static_cast<int>(seq.size()); ++at)
+        out.push_back(std::move(seq[static_cast<size_t>(at)]));
+    seq = std::move(out);
+    m_edits.clear();
+}
 
 Nodes buildTree(std::string_view text, const std::vector<Token>& tokens, size_t begin, size_t end)
 {

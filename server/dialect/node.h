@@ -45,6 +45,40 @@ struct Node
 
 using Nodes = std::vector<Node>;
 
+// The deepest nesting of parentheses and CASE the front end accepts as written, and the
+// tallest tree its rules may make of it (their rewrites add levels: calls around operands,
+// chains of concatenations). Both are far beyond any statement a person writes and keep every
+// walk over the tree (rules, emit, destruction) well inside a small thread stack.
+inline constexpr int kMaxNesting = 256;
+inline constexpr int kMaxTreeHeight = 4 * kMaxNesting;
+// ORA-01427 "statement nested too deeply", at offset.
+[[noreturn]] void throwNestedTooDeeply(int offset);
+
+// Height of a node: 0 for a token, 1 + the height of its children for a group. Walks without
+// recursion, so it is safe on any tree.
+int height(const Node& node);
+
+// Replacements of ranges of one sequence, recorded in increasing order while a rule scans it
+// and applied in one pass at the end, so that a rule rewriting many places stays linear in the
+// sequence's length (erasing and inserting in place moves the whole tail every time).
+class SeqEdits
+{
+public:
+    // Replaces seq[from, to) by nodes; a range starts at or after the end of the previous one.
+    void replace(int from, int to, Nodes nodes);
+    void insert(int at, Nodes nodes) { replace(at, at, std::move(nodes)); }
+    bool empty() const { return m_edits.empty(); }
+    void apply(Nodes& seq);
+
+private:
+    struct Edit
+    {
+        int from, to;
+        Nodes nodes;
+    };
+    std::vector<Edit> m_edits;
+};
+
 // Builds the tree for tokens [begin, end) of text. Throws ORA-00907 / ORA-00933 on unbalanced
 // parentheses and ORA-00905 on a CASE without END.
 Nodes buildTree(std::string_view text, const std::vector<Token>& tokens, size_t begin, size_t end);

@@ -100,11 +100,11 @@ void ruleColumnNames(Nodes& seq, RuleContext&)
             break;
         start = j + 1;
     }
-    for (auto it = aliases.rbegin(); it != aliases.rend(); ++it) {
-        seq.insert(seq.begin() + it->first + 1,
-                   Node::raw(TokenKind::QuotedIdent, "\"" + it->second + "\""));
-        seq.insert(seq.begin() + it->first + 1, Node::word(" AS "));
-    }
+    SeqEdits edits;
+    for (const auto& [after, heading] : aliases)
+        edits.insert(after + 1,
+                     {Node::word(" AS "), Node::raw(TokenKind::QuotedIdent, "\"" + heading + "\"")});
+    edits.apply(seq);
 }
 
 } // namespace korva::sql

@@ -4,6 +4,9 @@
 // every || becoming the target's concatenation function.
 #include "rules.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace korva::sql {
 namespace {
 
@@ -22,15 +25,50 @@ int operandEnd(const Nodes& seq, int i)
     return primaryEnd(seq, j);
 }
 
-Nodes slice(const Nodes& seq, int from, int to)
+// The nodes of seq[from, to), moved out: a chain's operands are read once.
+Nodes take(Nodes& seq, int from, int to)
 {
-    return Nodes(seq.begin() + from, seq.begin() + to);
+    return Nodes(std::make_move_iterator(seq.begin() + from),
+                 std::make_move_iterator(seq.begin() + to));
+}
+
+int tallest(const Nodes& nodes)
+{
+    int h = 0;
+    for (const Node& n : nodes)
+        h = std::max(h, height(n));
+    return h;
+}
+
+// parts[from, to) joined by the target's concatenation, two at a time in a balanced tree:
+// a run of n operands nests log2(n) calls deep instead of n, and each call stays binary.
+Nodes concatTree(std::vector<Nodes>& parts, size_t from, size_t to, const RuleContext& ctx)
+{
+    if (to - from == 1)
+        return std::move(parts[from]);
+    const size_t mid = from + (to - from + 1) / 2;
+    Nodes args = concatTree(parts, from, mid, ctx);
+    args.push_back(Node::raw(TokenKind::Punct, ","));
+    Nodes right = concatTree(parts, mid, to, ctx);
+    std::move(right.begin(), right.end(), std::back_inserter(args));
+    Nodes call{Node::word(ctx.target.concatFunction())};
+    call.push_back(Node::paren(std::move(args)));
+    return call;
+}
+
+int levelsFor(size_t count)
+{
+    int levels = 0;
+    for (size_t n = 1; n < count; n *= 2)
+        ++levels;
+    return levels;
 }
 
 } // namespace
 
 void ruleConcat(Nodes& seq, RuleContext& ctx)
 {
+    SeqEdits edits;
     for (int i = 0; i < static_cast<int>(seq.size()); ++i) {
         if (seq[static_cast<size_t>(i)].isBlank())
             continue;
@@ -58,39 +96,54 @@ void ruleConcat(Nodes& seq, RuleContext& ctx)
             continue;
         }
         // Multiplicative terms keep their text; additive operators fold left to right.
-        std::vector<Nodes> terms{slice(seq, operands[0].first, operands[0].second)};
+        const int chainOffset = seq[static_cast<size_t>(i)].offset;
+        std::vector<Nodes> terms{take(seq, operands[0].first, operands[0].second)};
         std::vector<std::string> additive;
         for (size_t k = 0; k < ops.size(); ++k) {
             const Node& op = seq[static_cast<size_t>(ops[k])];
             if (op.isOp("*") || op.isOp("/")) {
-                Nodes& t = terms.back();
-                auto more = slice(seq, operands[k].second, operands[k + 1].second);
-                t.insert(t.end(), more.begin(), more.end());
+                Nodes more = take(seq, operands[k].second, operands[k + 1].second);
+                std::move(more.begin(), more.end(), std::back_inserter(terms.back()));
             } else {
                 additive.push_back(op.text);
-                terms.push_back(slice(seq, operands[k + 1].first, operands[k + 1].second));
+                terms.push_back(take(seq, operands[k + 1].first, operands[k + 1].second));
             }
         }
+        // A run of || becomes one balanced tree of calls; + and - stay infix between terms
+        // (inside a call's arguments they need no parentheses). Only alternations of the two
+        // nest deeper, so the height is checked as the chain folds, before anything is built
+        // past the limit.
         Nodes acc = std::move(terms[0]);
-        for (size_t k = 0; k < additive.size(); ++k) {
-            Nodes& rhs = terms[k + 1];
+        int accHeight = tallest(acc);
+        bool endsAdditive = false;
+        for (size_t k = 0; k < additive.size();) {
             if (additive[k] == "||") {
-                Nodes args = std::move(acc);
-                args.push_back(Node::raw(TokenKind::Punct, ","));
-                args.insert(args.end(), rhs.begin(), rhs.end());
-                acc = {Node::word(ctx.target.concatFunction()), Node::paren(std::move(args))};
+                std::vector<Nodes> parts;
+                parts.push_back(std::move(acc));
+                int partsHeight = accHeight;
+                for (; k < additive.size() && additive[k] == "||"; ++k) {
+                    partsHeight = std::max(partsHeight, tallest(terms[k + 1]));
+                    parts.push_back(std::move(terms[k + 1]));
+                }
+                accHeight = partsHeight + levelsFor(parts.size());
+                if (ctx.depth + accHeight > kMaxTreeHeight)
+                    throwNestedTooDeeply(chainOffset);
+                acc = concatTree(parts, 0, parts.size(), ctx);
+                endsAdditive = false;
             } else {
-                Nodes inner = std::move(acc);
-                inner.push_back(Node::raw(TokenKind::Operator, " " + additive[k] + " "));
-                inner.insert(inner.end(), rhs.begin(), rhs.end());
-                acc = {Node::paren(std::move(inner))};
+                acc.push_back(Node::raw(TokenKind::Operator, " " + additive[k] + " "));
+                accHeight = std::max(accHeight, tallest(terms[k + 1]));
+                std::move(terms[k + 1].begin(), terms[k + 1].end(), std::back_inserter(acc));
+                endsAdditive = true;
+                ++k;
             }
         }
-        const int accSize = static_cast<int>(acc.size());
-        seq.erase(seq.begin() + i, seq.begin() + end);
-        seq.insert(seq.begin() + i, acc.begin(), acc.end());
-        i += accSize - 1;
+        if (endsAdditive)
+            acc = {Node::paren(std::move(acc))};
+        edits.replace(i, end, std::move(acc));
+        i = end - 1;
     }
+    edits.apply(seq);
 }
 
 } // namespace korva::sql

@@ -5,10 +5,13 @@
 // and the grouping stay untouched.
 #include "rules.h"
 
+#include <iterator>
+
 namespace korva::sql {
 
 void ruleDivision(Nodes& seq, RuleContext& ctx)
 {
+    SeqEdits edits;
     for (int i = 0; i < static_cast<int>(seq.size()); ++i) {
         if (!seq[static_cast<size_t>(i)].isOp("/"))
             continue;
@@ -20,12 +23,13 @@ void ruleDivision(Nodes& seq, RuleContext& ctx)
         const int end = primaryEnd(seq, j);
         if (start < 0 || end < 0)
             throw Error(936, "missing expression after '/'", seq[static_cast<size_t>(i)].offset);
-        Nodes operand(seq.begin() + start, seq.begin() + end);
-        seq.erase(seq.begin() + start + 1, seq.begin() + end);
-        seq[static_cast<size_t>(start)] = Node::word(ctx.target.divisorFunction());
-        seq.insert(seq.begin() + start + 1, Node::paren(std::move(operand)));
-        i = start + 1;
+        Nodes call{Node::word(ctx.target.divisorFunction())};
+        call.push_back(Node::paren(Nodes(std::make_move_iterator(seq.begin() + start),
+                                         std::make_move_iterator(seq.begin() + end))));
+        edits.replace(start, end, std::move(call));
+        i = end - 1;
     }
+    edits.apply(seq);
 }
 
 } // namespace korva::sql

@@ -7,10 +7,8 @@ namespace korva::sql {
 
 void RuleContext::addBind(const std::string& lowerName)
 {
-    for (const auto& b : binds)
-        if (b == lowerName)
-            return;
-    binds.push_back(lowerName);
+    if (knownBinds.insert(lowerName).second)
+        binds.push_back(lowerName);
 }
 
 namespace {
@@ -50,6 +48,7 @@ Node hiddenBind(RuleContext& ctx, const std::string& name)
 
 void ruleLiterals(Nodes& seq, RuleContext& ctx)
 {
+    SeqEdits edits;
     for (int i = 0; i < static_cast<int>(seq.size()); ++i) {
         Node& n = seq[static_cast<size_t>(i)];
         if (n.group)
@@ -62,27 +61,25 @@ void ruleLiterals(Nodes& seq, RuleContext& ctx)
                 throw Error(1745, "invalid host/bind variable name :" + n.text.substr(1), n.offset);
             n = hiddenBind(ctx, name);
         } else if (n.isWord("SYSDATE") && !qualified(seq, i) && !followedByGroup(seq, i)) {
-            Node call = Node::word(ctx.target.dateFunction());
-            Node args = Node::paren({hiddenBind(ctx, kSysdateBind)});
-            seq[static_cast<size_t>(i)] = std::move(call);
-            seq.insert(seq.begin() + i + 1, std::move(args));
-            ++i;
+            Nodes call{Node::word(ctx.target.dateFunction())};
+            call.push_back(Node::paren({hiddenBind(ctx, kSysdateBind)}));
+            edits.replace(i, i + 1, std::move(call));
         } else if (n.isWord("USER") && !qualified(seq, i) && !followedByGroup(seq, i)) {
             n = hiddenBind(ctx, kUserBind);
         } else if (n.isWord("DATE")) {
             const int k = nextSignificant(seq, i + 1);
             if (k >= 0 && seq[static_cast<size_t>(k)].kind == TokenKind::String &&
                 !seq[static_cast<size_t>(k)].group) {
-                Node args =
+                Nodes call{Node::word(ctx.target.builtinName("TO_DATE"))};
+                call.push_back(
                     Node::paren({seq[static_cast<size_t>(k)], Node::raw(TokenKind::Punct, ","),
-                                 Node::raw(TokenKind::String, "'YYYY-MM-DD'")});
-                seq.erase(seq.begin() + i + 1, seq.begin() + k + 1);
-                seq[static_cast<size_t>(i)] = Node::word(ctx.target.builtinName("TO_DATE"));
-                seq.insert(seq.begin() + i + 1, std::move(args));
-                ++i;
+                                 Node::raw(TokenKind::String, "'YYYY-MM-DD'")}));
+                edits.replace(i, k + 1, std::move(call));
+                i = k;
             }
         }
     }
+    edits.apply(seq);
 }
 
 } // namespace korva::sql

@@ -59,6 +59,7 @@ void ruleNames(Nodes& seq, RuleContext& ctx)
     bool aliasable = false;
     std::string previousWord; // DELETE FROM t and UPDATE t take no alias on the target
     bool indexDdl = false;    // CREATE INDEX name ON table: ON names a table
+    SeqEdits edits;
     for (int i = 0; i < static_cast<int>(seq.size()); ++i) {
         Node& n = seq[static_cast<size_t>(i)];
         if (n.isBlank())
@@ -90,15 +91,14 @@ void ruleNames(Nodes& seq, RuleContext& ctx)
             if (qualified || dual) {
                 if (dual)
                     name.parts.insert(name.parts.begin(), "KORVA");
-                Node table = Node::word(ctx.target.tableName(name));
-                table.offset = n.offset;
-                seq.erase(seq.begin() + i + 1, seq.begin() + last + 1);
-                seq[static_cast<size_t>(i)] = std::move(table);
-                if (aliasable && !aliasFollows(seq, i + 1)) {
-                    seq.insert(seq.begin() + i + 1, Node::raw(TokenKind::Space, " "));
-                    seq.insert(seq.begin() + i + 2, Node::word(name.parts.back()));
-                    i += 2;
+                Nodes table{Node::word(ctx.target.tableName(name))};
+                table[0].offset = n.offset;
+                if (aliasable && !aliasFollows(seq, last + 1)) {
+                    table.push_back(Node::raw(TokenKind::Space, " "));
+                    table.push_back(Node::word(name.parts.back()));
                 }
+                edits.replace(i, last + 1, std::move(table));
+                i = last;
             } else if (n.kind == TokenKind::Word) {
                 n.text = u;
             }
@@ -131,12 +131,12 @@ void ruleNames(Nodes& seq, RuleContext& ctx)
             n.kind == TokenKind::Word) {
             const int k = nextSignificant(seq, last + 1);
             const bool hasArgs = k >= 0 && seq[static_cast<size_t>(k)].isParen();
-            Node routine = Node::word(ctx.target.routineName(name));
-            routine.offset = n.offset;
-            seq.erase(seq.begin() + i + 1, seq.begin() + last + 1);
-            seq[static_cast<size_t>(i)] = std::move(routine);
+            Nodes routine{Node::word(ctx.target.routineName(name))};
+            routine[0].offset = n.offset;
             if (!hasArgs)
-                seq.insert(seq.begin() + i + 1, Node::paren({}));
+                routine.push_back(Node::paren({}));
+            edits.replace(i, last + 1, std::move(routine));
+            i = last;
             continue;
         }
         // alias.column and the like: upper-case the unquoted parts.
@@ -147,6 +147,7 @@ void ruleNames(Nodes& seq, RuleContext& ctx)
         }
         i = last;
     }
+    edits.apply(seq);
 }
 
 } // namespace korva::sql

@@ -55,9 +55,10 @@ void ruleNullOrder(Nodes& seq, RuleContext&)
         finish();
         i = j - 1;
     }
-    for (auto it = inserts.rbegin(); it != inserts.rend(); ++it)
-        seq.insert(seq.begin() + it->first + 1,
-                   Node::word(it->second ? " NULLS FIRST" : " NULLS LAST"));
+    SeqEdits edits;
+    for (const auto& [after, descending] : inserts)
+        edits.insert(after + 1, {Node::word(descending ? " NULLS FIRST" : " NULLS LAST")});
+    edits.apply(seq);
 }
 
 } // namespace korva::sql

@@ -19,6 +19,7 @@
 #include "translator.h"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace korva::sql {
@@ -29,6 +30,8 @@ struct RuleContext
     std::vector<std::string> binds; // distinct, lower case, first-use order (hidden binds included)
     bool ddl = false;               // CREATE / DROP: names are being defined, not looked up
     const SchemaHints* hints = nullptr;
+    int depth = 0; // nesting level of the sequence a rule is working on (applyDeep keeps it)
+    std::unordered_set<std::string> knownBinds; // the names in binds, for a lookup per bind
 
     void addBind(const std::string& lowerName);
 };
@@ -49,8 +52,11 @@ void ruleConcat(Nodes& seq, RuleContext& ctx);
 template <typename Rule> void applyDeep(Nodes& seq, RuleContext& ctx, Rule rule)
 {
     for (Node& n : seq)
-        if (n.group)
+        if (n.group) {
+            ++ctx.depth;
             applyDeep(n.children, ctx, rule);
+            --ctx.depth;
+        }
     rule(seq, ctx);
 }
 

@@ -7,6 +7,7 @@
 #include "rules.h"
 
 #include <cstdio>
+#include <unordered_set>
 
 namespace korva::sql {
 
@@ -68,7 +69,7 @@ Step translateStatement(std::string_view text, const std::vector<Token>& tokens,
                         size_t end, Step::Kind kind, const TargetDialect& target,
                         std::vector<std::string>& allBinds, const SchemaHints* hints)
 {
-    RuleContext ctx{target, {}, kind == Step::Kind::Ddl, hints};
+    RuleContext ctx{target, {}, kind == Step::Kind::Ddl, hints, 0, {}};
     Nodes tree = buildTree(text, tokens, begin, end);
     applyDeep(tree, ctx, ruleUnsupported);
     if (kind == Step::Kind::Query)
@@ -86,15 +87,10 @@ Step translateStatement(std::string_view text, const std::vector<Token>& tokens,
     step.kind = kind;
     step.text = emit(tree);
     step.binds = ctx.binds;
-    for (const auto& b : ctx.binds) {
-        if (b == kSysdateBind || b == kUserBind)
-            continue;
-        bool known = false;
-        for (const auto& a : allBinds)
-            known = known || a == b;
-        if (!known)
+    const std::unordered_set<std::string> known(allBinds.begin(), allBinds.end());
+    for (const auto& b : ctx.binds)
+        if (b != kSysdateBind && b != kUserBind && !known.count(b))
             allBinds.push_back(b);
-    }
     return step;
 }
 

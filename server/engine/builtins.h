@@ -13,6 +13,10 @@ std::span<const FunctionDef> numberBuiltins();
 std::span<const FunctionDef> dateBuiltins();
 std::span<const FunctionDef> coreBuiltins();
 
+// ROUND / TRUNC of a date to a unit ('YYYY', 'Q', 'MM', 'DD', 'HH', 'MI' and their synonyms,
+// in any case); throws ORA-01898 for a unit it does not know.
+double roundDate(double days, const std::string& unit, bool truncate);
+
 // An argument as Oracle would turn it into text: numbers in Oracle's default form (".5"),
 // dates by the session's date format, NULL as "".
 std::string oracleText(Session& session, const Args& args, int i);

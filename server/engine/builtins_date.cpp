@@ -1,5 +1,5 @@
 // Date built-ins: TO_DATE with Oracle's format models, ADD_MONTHS and LAST_DAY keeping the
-// time of day, MONTHS_BETWEEN. Dates are day numbers, so d + 1 and d1 - d2 need nothing here.
+// time of day, MONTHS_BETWEEN, and the date side of ROUND and TRUNC. Dates are day numbers, so d + 1 and d1 - d2 need nothing here.
 #include "builtins.h"
 
 #include "../dialect/translator.h"
@@ -9,9 +9,84 @@
 #include <QDate>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 
 namespace korva::server {
+namespace {
+
+enum class DateUnit
+{
+    Year,
+    Quarter,
+    Month,
+    Day,
+    Hour,
+    Minute
+};
+
+DateUnit dateUnit(const std::string& text)
+{
+    std::string u;
+    for (char c : text)
+        if (c != ' ')
+            u += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static const std::array<std::pair<const char*, DateUnit>, 19> kUnits = {{
+        {"SYYYY", DateUnit::Year}, {"YYYY", DateUnit::Year},   {"YEAR", DateUnit::Year},
+        {"SYEAR", DateUnit::Year}, {"YYY", DateUnit::Year},    {"YY", DateUnit::Year},
+        {"Y", DateUnit::Year},     {"RR", DateUnit::Year},     {"Q", DateUnit::Quarter},
+        {"MONTH", DateUnit::Month}, {"MON", DateUnit::Month},  {"MM", DateUnit::Month},
+        {"RM", DateUnit::Month},   {"DD", DateUnit::Day},      {"DDD", DateUnit::Day},
+        {"J", DateUnit::Day},      {"HH", DateUnit::Hour},     {"HH24", DateUnit::Hour},
+        {"MI", DateUnit::Minute},
+    }};
+    if (u == "HH12")
+        return DateUnit::Hour;
+    for (const auto& [name, unit] : kUnits)
+        if (u == name)
+            return unit;
+    throw sql::Error(1898, "too many precision specifiers ('" + text +
+                               "' is not a supported date unit)");
+}
+
+} // namespace
+
+double roundDate(double days, const std::string& unitText, bool truncate)
+{
+    const DateUnit unit = dateUnit(unitText);
+    int y, m, d;
+    dateFromDays(days, y, m, d);
+    const double day = std::floor(days);
+    // The time of day in whole seconds, as the formats show it.
+    const int secs = static_cast<int>(std::lround((days - day) * 86400.0));
+    switch (unit) {
+    case DateUnit::Year:
+        // Rounds up from 1 July.
+        return daysFromDate(!truncate && m >= 7 ? y + 1 : y, 1, 1);
+    case DateUnit::Quarter: {
+        // Rounds up from the 16th day of the quarter's second month.
+        const int first = (m - 1) / 3 * 3 + 1;
+        const bool up = !truncate && (m > first + 1 || (m == first + 1 && d >= 16));
+        const int month = up ? first + 3 : first;
+        return month > 12 ? daysFromDate(y + 1, 1, 1) : daysFromDate(y, month, 1);
+    }
+    case DateUnit::Month: {
+        // Rounds up from the 16th.
+        if (truncate || d < 16)
+            return daysFromDate(y, m, 1);
+        return m == 12 ? daysFromDate(y + 1, 1, 1) : daysFromDate(y, m + 1, 1);
+    }
+    case DateUnit::Day:
+        // Rounds up from noon.
+        return !truncate && secs >= 43200 ? day + 1 : day;
+    case DateUnit::Hour:
+        return day + (truncate ? secs / 3600 : (secs + 1800) / 3600) * 3600 / 86400.0;
+    case DateUnit::Minute:
+        return day + (truncate ? secs / 60 : (secs + 30) / 60) * 60 / 86400.0;
+    }
+    return day;
+}
+
 namespace {
 
 Value toDate(Session& s, const Args& a)

@@ -63,22 +63,8 @@ Value roundOrTrunc(Session& s, const Args& a, bool truncate)
         return {};
     const bool date = a.isDate(0) || (a.count() > 1 && !a.isNumeric(1));
     if (date) {
-        const std::string fmt = a.count() > 1 ? a.text(1) : "DD";
-        const double d = a.number(0);
-        int y, m, day;
-        dateFromDays(d, y, m, day);
-        double out;
-        if (fmt == "DD" || fmt == "dd" || fmt == "DDD" || fmt == "J")
-            out = truncate ? std::floor(d) : std::floor(d + 0.5);
-        else if (fmt == "MM" || fmt == "mm" || fmt == "MONTH" || fmt == "MON")
-            out = daysFromDate(y, m, 1);
-        else if (fmt == "YYYY" || fmt == "yyyy" || fmt == "YEAR" || fmt == "Y" || fmt == "RR" ||
-                 fmt == "YY")
-            out = daysFromDate(y, 1, 1);
-        else
-            throw sql::Error(1898, "too many precision specifiers ('" + fmt +
-                                       "' is not a supported date unit)");
-        return Value::date(out);
+        const std::string unit = a.count() > 1 ? a.text(1) : "DD";
+        return Value::date(roundDate(a.number(0), unit, truncate));
     }
     const int places = a.count() > 1 ? static_cast<int>(a.clamped(1, -30, 30)) : 0;
     const double v = numberArg(s, a, 0);

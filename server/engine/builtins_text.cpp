@@ -100,8 +100,12 @@ Value instr(Session& s, const Args& a)
             from = found + 1;
         }
     } else {
+        // Backwards from the position counted from the end. A position before the start finds
+        // nothing (QString would read a negative start as counted from the end again).
         qint64 from = t.size() + pos;
         while (occurrence-- > 0) {
+            if (from < 0)
+                return int64_t{0};
             found = t.lastIndexOf(sub, from);
             if (found < 0)
                 return int64_t{0};

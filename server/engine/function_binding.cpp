@@ -5,6 +5,7 @@
 #include "function_binding.h"
 
 #include "../dialect/translator.h"
+#include "oracle_format.h"
 #include "session.h"
 
 #include <sqlite3.h>
@@ -34,6 +35,7 @@ void trampoline(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         } else if (v.isReal()) {
             sqlite3_result_double(ctx, v.real());
         } else if (v.isDate()) {
+            checkDateRange(v.dateDays()); // a date no reader could render is refused here
             sqlite3_result_double(ctx, v.dateDays());
             sqlite3_result_subtype(ctx, kDateSubtype);
         } else if (v.isText()) {

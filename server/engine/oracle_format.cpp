@@ -4,6 +4,9 @@
 #include "../dialect/translator.h"
 
 #include <QDate>
+#include <QString>
+
+#include <algorithm>
 
 #include <cctype>
 #include <cmath>
@@ -15,11 +18,50 @@ namespace {
 
 const qint64 kEpochJulian = QDate(1899, 12, 30).toJulianDay();
 
+// The server's date language is Brazilian Portuguese: these are the names TO_CHAR writes and
+// TO_DATE reads (in any letter case).
 const char* const kMonths[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN",
                                "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
 const char* const kMonthNames[] = {"JANEIRO",  "FEVEREIRO", "MARÇO",    "ABRIL",
                                    "MAIO",     "JUNHO",     "JULHO",    "AGOSTO",
                                    "SETEMBRO", "OUTUBRO",   "NOVEMBRO", "DEZEMBRO"};
+// Sunday first, as QDate::dayOfWeek() % 7 counts.
+const char* const kDays[] = {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"};
+const char* const kDayNames[] = {"DOMINGO",      "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA",
+                                 "QUINTA-FEIRA", "SEXTA-FEIRA",   "SÁBADO"};
+
+// Width in characters of the longest name of a list: MONTH and DAY are padded to it.
+int longestName(const char* const* names, int count)
+{
+    qsizetype width = 0;
+    for (int i = 0; i < count; ++i)
+        width = std::max(width, QString::fromUtf8(names[i]).size());
+    return static_cast<int>(width);
+}
+
+// A name written as the format element is: "MONTH" gives JANEIRO, "Month" Janeiro and
+// "month" janeiro (the first two letters decide, as on Oracle); without FM, padded with
+// blanks to `width` characters.
+std::string styledName(const char* upperName, std::string_view element, bool fm, int width)
+{
+    QString name = QString::fromUtf8(upperName);
+    const bool lowerFirst = std::islower(static_cast<unsigned char>(element[0]));
+    const bool lowerSecond =
+        element.size() > 1 && std::islower(static_cast<unsigned char>(element[1]));
+    if (lowerFirst)
+        name = name.toLower();
+    else if (lowerSecond)
+        name = name.left(1) + name.mid(1).toLower();
+    if (!fm && name.size() < width)
+        name += QString(width - name.size(), QLatin1Char(' '));
+    return name.toStdString();
+}
+
+// Upper case of UTF-8 text, accented letters included ("março" gives MARÇO).
+std::string upperText(const std::string& s)
+{
+    return QString::fromUtf8(s).toUpper().toStdString();
+}
 
 std::string upperAscii(std::string s)
 {
@@ -34,13 +76,6 @@ bool startsWithAt(const std::string& s, size_t pos, const char* token)
     return s.size() >= pos + n && s.compare(pos, n, token) == 0;
 }
 
-std::string pad2(int v)
-{
-    char b[8];
-    std::snprintf(b, sizeof b, "%02d", v);
-    return b;
-}
-
 } // namespace
 
 double daysFromDate(int year, int month, int day)
@@ -48,11 +83,18 @@ double daysFromDate(int year, int month, int day)
     return static_cast<double>(QDate(year, month, day).toJulianDay() - kEpochJulian);
 }
 
+void checkDateRange(double days)
+{
+    // Years 1 to 9999: the range every reader of a date (formats, the C API) can render.
+    static const double first = daysFromDate(1, 1, 1);
+    static const double end = daysFromDate(9999, 12, 31) + 1;
+    if (!(days >= first && days < end))
+        throw sql::Error(1841, "(full) year must be between -4713 and +9999, and not be 0");
+}
+
 void dateFromDays(double days, int& year, int& month, int& day)
 {
-    // Oracle's dates run from year -4712 to 9999; anything outside is no date at all.
-    if (!(days > -2400000.0 && days < 2958466.0))
-        throw sql::Error(1841, "(full) year must be between -4713 and +9999, and not be 0");
+    checkDateRange(days);
     const QDate d = QDate::fromJulianDay(kEpochJulian + static_cast<qint64>(std::floor(days)));
     year = d.year();
     month = d.month();
@@ -182,45 +224,62 @@ std::string formatDate(double days, const std::string& format)
     if (secs >= 86400)
         secs = 86399;
     const int hh = secs / 3600, mi = secs / 60 % 60, ss = secs % 60;
+    const int weekday = QDate(y, m, d).dayOfWeek() % 7;
+    static const int monthWidth = longestName(kMonthNames, 12);
+    static const int dayWidth = longestName(kDayNames, 7);
     const std::string f = upperAscii(format);
+    bool fm = false; // FM toggles: no padding of names, no leading zeros, for what follows
     std::string out;
+    auto number = [&](int v, int digits) {
+        char b[16];
+        std::snprintf(b, sizeof b, "%0*d", fm ? 1 : digits, v);
+        out += b;
+    };
+    auto element = [&](size_t i, size_t n) { return std::string_view(format).substr(i, n); };
     for (size_t i = 0; i < f.size();) {
         if (f[i] == '"') {
             const size_t close = format.find('"', i + 1);
             const size_t end = close == std::string::npos ? format.size() : close;
             out += format.substr(i + 1, end - i - 1);
             i = end + 1;
+        } else if (startsWithAt(f, i, "FM")) {
+            fm = !fm;
+            i += 2;
         } else if (startsWithAt(f, i, "YYYY")) {
-            char b[8];
-            std::snprintf(b, sizeof b, "%04d", y);
-            out += b;
+            number(y, 4);
             i += 4;
         } else if (startsWithAt(f, i, "YY") || startsWithAt(f, i, "RR")) {
-            out += pad2(y % 100);
+            number(y % 100, 2);
             i += 2;
         } else if (startsWithAt(f, i, "MONTH")) {
-            out += kMonthNames[m - 1];
+            out += styledName(kMonthNames[m - 1], element(i, 5), fm, monthWidth);
             i += 5;
         } else if (startsWithAt(f, i, "MON")) {
-            out += kMonths[m - 1];
+            out += styledName(kMonths[m - 1], element(i, 3), true, 0);
             i += 3;
         } else if (startsWithAt(f, i, "MM")) {
-            out += pad2(m);
+            number(m, 2);
+            i += 2;
+        } else if (startsWithAt(f, i, "DAY")) {
+            out += styledName(kDayNames[weekday], element(i, 3), fm, dayWidth);
+            i += 3;
+        } else if (startsWithAt(f, i, "DY")) {
+            out += styledName(kDays[weekday], element(i, 2), true, 0);
             i += 2;
         } else if (startsWithAt(f, i, "DD")) {
-            out += pad2(d);
+            number(d, 2);
             i += 2;
         } else if (startsWithAt(f, i, "HH24")) {
-            out += pad2(hh);
+            number(hh, 2);
             i += 4;
         } else if (startsWithAt(f, i, "HH12") || startsWithAt(f, i, "HH")) {
-            out += pad2(hh % 12 == 0 ? 12 : hh % 12);
+            number(hh % 12 == 0 ? 12 : hh % 12, 2);
             i += startsWithAt(f, i, "HH12") ? 4 : 2;
         } else if (startsWithAt(f, i, "MI")) {
-            out += pad2(mi);
+            number(mi, 2);
             i += 2;
         } else if (startsWithAt(f, i, "SS")) {
-            out += pad2(ss);
+            number(ss, 2);
             i += 2;
         } else if (startsWithAt(f, i, "AM") || startsWithAt(f, i, "PM")) {
             out += hh < 12 ? "AM" : "PM";
@@ -238,7 +297,7 @@ std::string formatDate(double days, const std::string& format)
 double parseDate(const std::string& text, const std::string& format)
 {
     const std::string f = upperAscii(format);
-    const std::string t = upperAscii(text);
+    const std::string t = upperText(text);
     int y = 1, m = 1, d = 1, hh = 0, mi = 0, ss = 0;
     bool pm = false, twelve = false;
     size_t p = 0;
@@ -259,27 +318,54 @@ double parseDate(const std::string& text, const std::string& format)
                              "a non-numeric character was found where a numeric was expected");
         return v;
     };
+    // The index of the longest of names (full names or abbreviations, as Oracle accepts either
+    // for MON and MONTH) that the text holds at p, which then moves past it; -1 for none.
+    auto name = [&](const char* const* full, const char* const* shortNames, int count) {
+        skipBlanks();
+        int found = -1;
+        size_t length = 0;
+        for (const auto* list : {full, shortNames})
+            for (int k = 0; k < count; ++k) {
+                const size_t n = std::char_traits<char>::length(list[k]);
+                if (n > length && t.compare(p, n, list[k]) == 0) {
+                    found = k;
+                    length = n;
+                }
+            }
+        p += length;
+        return found;
+    };
+    // True when the format element ending at i is followed directly by another element, so
+    // that a year element must stop at its own width ('YYMMDD' reads '080321').
+    auto elementFollows = [&](size_t i) {
+        return i < f.size() && std::isalnum(static_cast<unsigned char>(f[i])) &&
+               !startsWithAt(f, i, "FM");
+    };
     for (size_t i = 0; i < f.size();) {
         if (startsWithAt(f, i, "YYYY")) {
             y = number(4);
             i += 4;
         } else if (startsWithAt(f, i, "RR") || startsWithAt(f, i, "YY")) {
+            // Two digits; four (a full year, taken as written) only where no element follows.
+            skipBlanks();
             const size_t start = p;
-            y = number(4);
+            y = number(elementFollows(i + 2) ? 2 : 4);
             if (p - start <= 2)
                 y += (f[i] == 'R' && y >= 50) ? 1900 : 2000;
             i += 2;
         } else if (startsWithAt(f, i, "MON")) {
-            skipBlanks();
-            int found = 0;
-            for (int k = 0; k < 12 && !found; ++k)
-                if (t.compare(p, 3, kMonths[k]) == 0)
-                    found = k + 1;
-            if (!found)
+            const int found = name(kMonthNames, kMonths, 12);
+            if (found < 0)
                 throw sql::Error(1843, "not a valid month");
-            m = found;
-            p += 3;
+            m = found + 1;
             i += startsWithAt(f, i, "MONTH") ? 5 : 3;
+        } else if (startsWithAt(f, i, "DAY") || startsWithAt(f, i, "DY")) {
+            // The day's name is read and, as the date follows from the other elements, unused.
+            if (name(kDayNames, kDays, 7) < 0)
+                throw sql::Error(1846, "not a valid day of the week");
+            i += startsWithAt(f, i, "DAY") ? 3 : 2;
+        } else if (startsWithAt(f, i, "FM")) {
+            i += 2;
         } else if (startsWithAt(f, i, "MM")) {
             m = number(2);
             i += 2;

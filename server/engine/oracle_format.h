@@ -1,6 +1,6 @@
 // Oracle's conversions between numbers, dates and text: default number text (0.5 is ".5"),
 // TO_CHAR number formats ('00' gives " 01", with the sign blank), date format models
-// (DD/MM/YYYY HH24:MI:SS, MON, ...) both ways.
+// (DD/MM/YYYY HH24:MI:SS, MON, MONTH, DAY, ...) both ways, with Brazilian Portuguese names.
 #pragma once
 
 #include "session.h"
@@ -22,8 +22,10 @@ double parseDate(const std::string& text, const std::string& format);
 // TO_NUMBER(text) with the session's decimal character; throws ORA-01722.
 double parseNumber(const std::string& text, const NlsSettings& nls);
 
-// Calendar helpers on the platform's day numbers.
+// Calendar helpers on the platform's day numbers. Dates exist from year 1 to 9999:
+// checkDateRange and dateFromDays refuse any other day with ORA-01841.
 double daysFromDate(int year, int month, int day);
+void checkDateRange(double days);
 void dateFromDays(double days, int& year, int& month, int& day);
 
 } // namespace korva::server

@@ -1,0 +1,125 @@
+// Statements far longer than a person writes (generated lists, hostile input): the front end
+// translates them on a small thread stack, in work proportional to their length (a quadratic
+// rule makes these cases take minutes and trip the test's time limit), and refuses a tree
+// deeper than its limit with ORA-01427. Through the server, a long chain still gives Oracle's
+// answer.
+#include "../server/test_support.h"
+#include "dialect/translator.h"
+
+#include <pthread.h>
+
+#include <functional>
+#include <optional>
+
+using namespace korva::test;
+
+namespace {
+
+// Runs f on a thread with a 512 KiB stack; returns the error text it threw, if any. Unbounded
+// recursion over a long statement overflows such a stack and ends the test process.
+std::optional<std::string> onSmallStack(const std::function<void()>& f)
+{
+    struct Job
+    {
+        const std::function<void()>* f;
+        std::optional<std::string> error;
+    } job{&f, {}};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 512 * 1024);
+    pthread_t thread;
+    const int rc = pthread_create(
+        &thread, &attr,
+        [](void* p) -> void* {
+            auto* j = static_cast<Job*>(p);
+            try {
+                (*j->f)();
+            } catch (const std::exception& e) {
+                j->error = e.what();
+            }
+            return nullptr;
+        },
+        &job);
+    pthread_attr_destroy(&attr);
+    EXPECT_EQ(rc, 0);
+    if (rc == 0)
+        pthread_join(thread, nullptr);
+    return job.error;
+}
+
+std::string joined(int count, const std::string& item, const std::string& separator)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            out += separator;
+        out += item;
+    }
+    return out;
+}
+
+// Generated statements and the start of the error each gives ("" for none).
+struct LongCase
+{
+    const char* what;
+    std::string sql;
+    const char* error;
+};
+
+std::vector<LongCase> longCases()
+{
+    std::string alternating = "select 1";
+    for (int i = 0; i < 5000; ++i)
+        alternating += " || 2 + 3";
+    return {
+        {"16,000 concatenated operands",
+         "select " + joined(16000, "codigo || 'x'", " || ") + " from dual", ""},
+        {"8,000 UNION ALL branches over qualified tables",
+         joined(8000, "select sysdate d, :b from korva_fis.empresa", " union all "), ""},
+        {"8,000 columns with a division and a concatenation each",
+         "select " + joined(8000, "a / b || c", ", ") + " from dual order by 1, 2, 3", ""},
+        {"a long chain of divisions and sums", "select " + joined(16000, "1 / 2", " + ") +
+                                                   " from dual", ""},
+        {"5,000 alternations of || and + nest one call per alternation", alternating,
+         "ORA-01427"},
+        {"parentheses nested past the limit",
+         "select " + std::string(5000, '(') + "1" + std::string(5000, ')') + " from dual",
+         "ORA-01427"},
+    };
+}
+
+TEST(LongStatements, TranslateOnASmallStackOrFailClearly)
+{
+    for (const LongCase& c : longCases()) {
+        SCOPED_TRACE(c.what);
+        size_t length = 0;
+        const auto error = onSmallStack([&] {
+            const auto t = korva::sql::translate(c.sql);
+            length = t.steps.at(0).text.size();
+        });
+        if (*c.error) {
+            ASSERT_TRUE(error.has_value());
+            EXPECT_EQ(error->rfind(c.error, 0), 0u) << *error;
+        } else {
+            EXPECT_FALSE(error.has_value()) << *error;
+            EXPECT_GT(length, c.sql.size() / 2);
+        }
+    }
+}
+
+TEST(LongStatements, LongChainsKeepOracleAnswers)
+{
+    TempDir dir;
+    const std::string path = createDemo(dir, 0);
+    korva_db* db = openDb(path);
+    // 3,000 operands, NULLs among them skipped, and + folded left to right with ||.
+    const std::string chain = "select " + joined(1000, "'ab' || null || 'c'", " || ") +
+                              " v, 1 || 2 + 3 || 4 - 5 w from dual";
+    const auto r = rows(db, chain);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][0], joined(1000, "abc", ""));
+    EXPECT_EQ(r[0][1], "149"); // ('12' + 3 || 4) - 5
+    korva_close(db);
+}
+
+} // namespace
