@@ -12,6 +12,8 @@ std::span<const FunctionDef> textBuiltins();
 std::span<const FunctionDef> numberBuiltins();
 std::span<const FunctionDef> dateBuiltins();
 std::span<const FunctionDef> coreBuiltins();
+// The decimal + - * / behind the dialect's arithmetic and the decimal SUM and AVG.
+void registerArithmetic(Session& session);
 
 // An argument as Oracle would turn it into text: numbers in Oracle's default form (".5"),
 // dates by the session's date format, NULL as "".
