@@ -4,6 +4,7 @@
 #include "displayformat.h"
 
 #include "core/datetime.h"
+#include "core/decimal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -131,14 +132,14 @@ QString groupDigits(const QString& digits, QChar separator)
     return out;
 }
 
-QString applyPattern(double magnitude, const Pattern& p, const NumberLocale& locale)
+QString applyPattern(const Decimal& magnitude, const Pattern& p, const NumberLocale& locale)
 {
     if (!p.hasDigits)
         return p.prefix + p.suffix;
-    // Round half away from zero at the last shown decimal, as the platform does.
-    const double scale = std::pow(10.0, p.maxDecimals);
-    const double rounded = std::round(magnitude * scale) / scale;
-    QString text = QString::number(rounded, 'f', p.maxDecimals);
+    // Round the decimal value half away from zero at the last shown decimal, as the platform
+    // does: 2.675 shows 2,68 although its double lies a little below.
+    const QString text =
+        QString::fromStdString(magnitude.rounded(p.maxDecimals).abs().toString());
     QString integer = text;
     QString decimals;
     const qsizetype point = text.indexOf(u'.');
@@ -146,6 +147,8 @@ QString applyPattern(double magnitude, const Pattern& p, const NumberLocale& loc
         integer = text.left(point);
         decimals = text.mid(point + 1);
     }
+    while (decimals.size() < p.maxDecimals)
+        decimals += u'0';
     while (decimals.size() > p.minDecimals && decimals.endsWith(u'0'))
         decimals.chop(1);
     if (integer == u"0"_s && p.minIntegerDigits == 0)
@@ -162,7 +165,7 @@ QString applyPattern(double magnitude, const Pattern& p, const NumberLocale& loc
 
 QString shortestNumber(double value, const NumberLocale& locale)
 {
-    QString text = QString::number(value, 'g', 15);
+    QString text = QString::fromStdString(plainText(value));
     text.replace(u'.', locale.decimalSeparator);
     return text;
 }
@@ -189,16 +192,16 @@ QString formatNumber(double value, const QString& format, const NumberLocale& lo
     const Pattern positive = parsePattern(sections.at(0));
     // A value that rounds to zero at the shown decimals takes the zero section, as the platform
     // does, and never prints as "-0,00".
-    const double scale = std::pow(10.0, positive.maxDecimals);
-    const bool zero = std::round(std::fabs(value) * scale) == 0.0;
+    const Decimal magnitude = Decimal::fromDouble(value).abs();
+    const bool zero = magnitude.rounded(positive.maxDecimals).isZero();
     if (zero && sections.size() >= 3 && !sections.at(2).isEmpty())
-        return applyPattern(0.0, parsePattern(sections.at(2)), locale);
+        return applyPattern(Decimal(), parsePattern(sections.at(2)), locale);
     if (value < 0 && !zero) {
         if (sections.size() >= 2 && !sections.at(1).isEmpty())
-            return applyPattern(-value, parsePattern(sections.at(1)), locale);
-        return u'-' + applyPattern(-value, positive, locale);
+            return applyPattern(magnitude, parsePattern(sections.at(1)), locale);
+        return u'-' + applyPattern(magnitude, positive, locale);
     }
-    return applyPattern(std::fabs(value), positive, locale);
+    return applyPattern(zero ? Decimal() : magnitude, positive, locale);
 }
 
 QString formatValue(const QVariant& value, const QString& format, const NumberLocale& locale)

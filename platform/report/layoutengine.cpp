@@ -56,7 +56,8 @@ LayoutEngine::LayoutEngine(ReportTemplate& report, RowSource* rows, LayoutSettin
             if (item.kind == ItemKind::RunningSum)
                 m_sums.push_back(
                     {&item, m_rows.fieldIndex(item.field),
-                     item.resetGroup.isEmpty() ? -1 : m_report.groupIndex(item.resetGroup)});
+                     item.resetGroup.isEmpty() ? -1 : m_report.groupIndex(item.resetGroup),
+                     DecimalSum()});
     };
     collect(m_report.pageHeader);
     collect(m_report.detail);
@@ -180,7 +181,7 @@ void LayoutEngine::openGroups(int from, const Row& row)
     for (int g = from; g < count; ++g) {
         for (RunningSum& sum : m_sums)
             if (sum.resetGroup == g)
-                sum.total = 0.0;
+                sum.total.clear();
         Group& group = m_report.groups[size_t(g)];
         if (group.keepTogether && !m_pageEmpty) {
             // Move the group to a new page when it fits there but not in the rest of this one. A
@@ -214,8 +215,13 @@ void LayoutEngine::accumulate(const Row& row)
 {
     for (RunningSum& sum : m_sums) {
         const QVariant value = m_rows.value(&row, sum.field);
-        if (value.isValid() && !value.isNull())
-            sum.total += value.toDouble();
+        if (!value.isValid() || value.isNull())
+            continue;
+        const int type = value.metaType().id();
+        if (type == QMetaType::LongLong || type == QMetaType::Int)
+            sum.total.add(static_cast<int64_t>(value.toLongLong()));
+        else
+            sum.total.add(value.toDouble());
     }
 }
 
@@ -385,7 +391,7 @@ QString LayoutEngine::itemText(const ReportItem& item, const Row* row)
     case ItemKind::RunningSum:
         for (const RunningSum& sum : m_sums)
             if (sum.item == &item)
-                return formatNumber(sum.total, item.displayFormat, m_settings.locale);
+                return formatNumber(sum.total.toDouble(), item.displayFormat, m_settings.locale);
         return {};
     case ItemKind::SystemVariable:
         if (item.variable == SystemVariable::PageNumber)

@@ -3,6 +3,7 @@
 // growing detail lines, running sums and the summary. No widgets and no devices here.
 #pragma once
 
+#include "core/decimal.h"
 #include "displayformat.h"
 #include "displaylist.h"
 #include "fonts.h"
@@ -51,7 +52,7 @@ private:
         const ReportItem* item;
         int field;
         int resetGroup;
-        double total = 0.0;
+        DecimalSum total; // amounts add as decimals: a cancelling group sums to exactly 0
     };
 
     void checkFields() const;

@@ -3,6 +3,7 @@
 #include "balance_sheet_query.h"
 
 #include "core/datetime.h"
+#include "core/decimal.h"
 #include "db/field.h"
 #include "db/query.h"
 #include "serverroutines.h"
@@ -75,14 +76,8 @@ BalanceSheetRows runBalanceSheetQuery(const BalanceSheetParameters& parameters)
 
 QString plainNumber(double value)
 {
-    // Amounts are decimals with a few places; sums of them in binary carry noise far below that.
-    const double cleaned = std::round(value * 1e6) / 1e6;
-    QString text = QString::number(cleaned == 0 ? 0.0 : cleaned, 'f', 6);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text;
+    // The server computes amounts as decimals: the double is the decimal's, shown as such.
+    return QString::fromStdString(korva::plainText(value));
 }
 
 } // namespace korva::balance_sheet

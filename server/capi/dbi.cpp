@@ -8,6 +8,8 @@
 #include "../engine/oracle_format.h"
 #include "../engine/session.h"
 
+#include "core/decimal.h"
+
 #include <sqlite3.h>
 
 #include <cmath>
@@ -40,36 +42,11 @@ struct korva_stmt
 
 namespace {
 
+// The decimal the double stands for, in plain notation and at most the 15 significant digits
+// the server keeps: 0.1 + 0.2 reads "0.3".
 std::string plainNumber(double v)
 {
-    if (v == std::floor(v) && std::fabs(v) < 1e15)
-        return std::to_string(static_cast<long long>(v));
-    char b[64];
-    std::snprintf(b, sizeof b, "%.15f", v);
-    std::string s = b;
-    while (!s.empty() && s.back() == '0')
-        s.pop_back();
-    if (!s.empty() && s.back() == '.')
-        s.pop_back();
-    // Keep 15 significant digits, as the value holds no more.
-    int significant = 0;
-    size_t cut = s.size();
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] >= '0' && s[i] <= '9' && (significant > 0 || s[i] != '0'))
-            if (++significant > 15 && s.find('.') < i) {
-                cut = i;
-                break;
-            }
-    }
-    if (cut < s.size()) {
-        std::snprintf(b, sizeof b, "%.*f", static_cast<int>(cut - s.find('.') - 1), v);
-        s = b;
-        while (!s.empty() && s.back() == '0')
-            s.pop_back();
-        if (!s.empty() && s.back() == '.')
-            s.pop_back();
-    }
-    return s;
+    return korva::plainText(v);
 }
 
 std::string dateText(double days)

@@ -10,6 +10,7 @@
 //   rule_null_order.cpp Oracle's null placement in ORDER BY (also inside OVER)
 //   rule_division.cpp   x / y as a real division that refuses a zero divisor
 //   rule_concat.cpp     || with Oracle's precedence, skipping NULLs
+//   rule_arithmetic.cpp + - * / as decimal arithmetic with Oracle's precedence
 //   rule_unsupported.cpp  (+) joins, ROWNUM, CONNECT BY, sequences: refused by name
 // plsql_block.cpp splits BEGIN ... END; blocks and SET ROLE before the rules run.
 #pragma once
@@ -47,6 +48,7 @@ void rulePrimaryKey(Nodes& seq, RuleContext& ctx);
 void ruleNullOrder(Nodes& seq, RuleContext& ctx);
 void ruleDivision(Nodes& seq, RuleContext& ctx);
 void ruleConcat(Nodes& seq, RuleContext& ctx);
+void ruleArithmetic(Nodes& seq, RuleContext& ctx);
 
 // Applies rule to seq and, children first, to every group inside it.
 template <typename Rule> void applyDeep(Nodes& seq, RuleContext& ctx, Rule rule)

@@ -21,6 +21,11 @@ public:
     virtual std::string builtinName(std::string_view oracleUpper) const = 0;
     // Function wrapped around a divisor: real division, error on zero.
     virtual std::string divisorFunction() const = 0;
+    // Decimal arithmetic for + - * / (Oracle's NUMBER is decimal; the division refuses zero).
+    virtual std::string addFunction() const = 0;
+    virtual std::string subtractFunction() const = 0;
+    virtual std::string multiplyFunction() const = 0;
+    virtual std::string divideFunction() const = 0;
     // Function for a || b with Oracle's NULL handling.
     virtual std::string concatFunction() const = 0;
     // Function turning a date value into a date (marks it as a date for the result columns).

@@ -83,6 +83,7 @@ Step translateStatement(std::string_view text, const std::vector<Token>& tokens,
     applyDeep(tree, ctx, ruleNullOrder);
     applyDeep(tree, ctx, ruleDivision);
     applyDeep(tree, ctx, ruleConcat);
+    applyDeep(tree, ctx, ruleArithmetic);
     Step step;
     step.kind = kind;
     step.text = emit(tree);

@@ -12,6 +12,8 @@ std::span<const FunctionDef> textBuiltins();
 std::span<const FunctionDef> numberBuiltins();
 std::span<const FunctionDef> dateBuiltins();
 std::span<const FunctionDef> coreBuiltins();
+// The decimal + - * / behind the dialect's arithmetic and the decimal SUM and AVG.
+void registerArithmetic(Session& session);
 
 // ROUND / TRUNC of a date to a unit ('YYYY', 'Q', 'MM', 'DD', 'HH', 'MI' and their synonyms,
 // in any case); throws ORA-01898 for a unit it does not know.

@@ -7,6 +7,8 @@
 #include "oracle_format.h"
 #include "session.h"
 
+#include "core/decimal.h"
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -15,10 +17,10 @@
 namespace korva::server {
 namespace {
 
-// v scaled to `places` decimals, rounded by its 15-digit decimal form so binary noise
+// v rounded (or truncated) at `places` decimals on its decimal value, so binary noise
 // (1.005 * 100 = 100.49999...) does not decide. When the scaled value is far enough from the
-// point where rounding (or truncation) changes its answer that its 15-digit form cannot cross
-// it, the form is not written out: same answer, without text formatting per call.
+// point where rounding (or truncation) changes its answer that its decimal cannot cross it,
+// the binary result is already the nearest double of the decimal one: no decimal per call.
 double roundDecimal(double v, int places, bool truncate)
 {
     static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -36,11 +38,7 @@ double roundDecimal(double v, int places, bool truncate)
         if (clear)
             return (truncate ? std::trunc(shifted) : std::round(shifted)) / power;
     }
-    char b[64];
-    std::snprintf(b, sizeof b, "%.15g", shifted);
-    const double scaled = std::strtod(b, nullptr);
-    const double r = truncate ? std::trunc(scaled) : std::round(scaled);
-    return r / power;
+    return truncate ? decimalTrunc(v, places) : decimalRound(v, places);
 }
 
 Value asNumber(double v, bool integral)
@@ -85,10 +83,17 @@ Value modFn(Session& s, const Args& a)
 {
     if (a.isNull(0) || a.isNull(1))
         return {};
+    if (sqlite3_value_type(a.raw(0)) == SQLITE_INTEGER &&
+        sqlite3_value_type(a.raw(1)) == SQLITE_INTEGER) {
+        const int64_t m = a.integer(0), n = a.integer(1);
+        if (n == 0)
+            return m;
+        return n == -1 ? int64_t{0} : m % n;
+    }
     const double m = numberArg(s, a, 0), n = numberArg(s, a, 1);
     if (n == 0)
         return a.value(0);
-    const double r = m - n * std::trunc(m / n);
+    const double r = Decimal::fromDouble(m).remainder(Decimal::fromDouble(n)).toDouble();
     return asNumber(r, r == std::floor(r));
 }
 
@@ -145,8 +150,11 @@ Value toChar(Session& s, const Args& a)
     if (a.isNull(1))
         return {};
     const std::string fmt = a.text(1);
-    if (isNumberFormat(fmt) && !a.isDate(0))
+    if (isNumberFormat(fmt) && !a.isDate(0)) {
+        if (sqlite3_value_type(a.raw(0)) == SQLITE_INTEGER)
+            return formatNumber(Decimal::fromInt(a.integer(0)), fmt, s.nls());
         return formatNumber(numberArg(s, a, 0), fmt, s.nls());
+    }
     if (!a.isNumeric(0)) // a text in a date format: Oracle reads it as a date first
         return formatDate(parseDate(a.text(0), s.nls().dateFormat), fmt);
     return formatDate(a.number(0), fmt);

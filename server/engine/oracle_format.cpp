@@ -3,6 +3,8 @@
 
 #include "../dialect/translator.h"
 
+#include "core/decimal.h"
+
 #include <QDate>
 #include <QString>
 
@@ -106,19 +108,24 @@ std::string integerText(int64_t v)
     return std::to_string(v);
 }
 
+// A whole number beyond 15 digits held as a double has lost its last digits: text would show
+// digits nobody wrote, so it is refused. Fractions keep 15 significant digits, what the server
+// stores; plain notation as Oracle writes numbers up to 64 characters, an exponent beyond.
 std::string numberText(double v)
 {
     if (std::isnan(v) || std::isinf(v))
         return v > 0 ? "~" : "-~";
     if (v == std::floor(v) && std::fabs(v) < 1e15)
         return std::to_string(static_cast<int64_t>(v));
-    char b[40];
-    std::snprintf(b, sizeof b, "%.15g", v);
-    std::string s = b;
-    if (s.find('e') != std::string::npos) {
-        for (auto& c : s)
-            if (c == 'e')
-                c = 'E';
+    const Decimal exact = Decimal::fromDouble(v);
+    if (std::fabs(v) >= 1e15 && exact.significantDigits() > 15)
+        throw sql::Error(1426, "numeric overflow: " + plainText(v, 17) +
+                                   " has more than the 15 significant digits the server keeps");
+    std::string s = plainText(v);
+    if (s.size() > 64) {
+        char b[40];
+        std::snprintf(b, sizeof b, "%.14E", v);
+        s = b;
         return s;
     }
     if (s.rfind("0.", 0) == 0)
@@ -146,6 +153,17 @@ bool isNumberFormat(const std::string& format)
 
 std::string formatNumber(double value, const std::string& format, const NlsSettings& nls)
 {
+    if (!std::isfinite(value)) {
+        formatNumber(Decimal(), format, nls); // the format is checked all the same
+        return std::string(format.size() + 1, '#');
+    }
+    return formatNumber(Decimal::fromDouble(value), format, nls);
+}
+
+// The digits come from the decimal value, rounded half away from zero at the format's last
+// place (2.675 with '0.00' is 2.68), so every digit of a 64-bit integer shows.
+std::string formatNumber(const Decimal& value, const std::string& format, const NlsSettings& nls)
+{
     std::string f = upperAscii(format);
     bool fm = false;
     if (f.rfind("FM", 0) == 0) {
@@ -167,14 +185,13 @@ std::string formatNumber(double value, const std::string& format, const NlsSetti
 
     if (fracDigits > 60)
         throw sql::Error(1481, "invalid number format model '" + format + "'");
-    if (!std::isfinite(value))
-        return std::string(format.size() + 1, '#');
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", fracDigits, std::fabs(value));
-    std::string digits = buf;
-    std::string intDigits = digits.substr(0, digits.find('.'));
-    std::string fracText = fracDigits ? digits.substr(digits.find('.') + 1) : std::string();
-    const bool negative = value < 0 && std::strtod(buf, nullptr) != 0;
+    const Decimal rounded = value.rounded(fracDigits);
+    std::string digits = rounded.abs().toString();
+    const size_t dot = digits.find('.');
+    std::string intDigits = digits.substr(0, dot);
+    std::string fracText = dot == std::string::npos ? std::string() : digits.substr(dot + 1);
+    fracText.resize(static_cast<size_t>(fracDigits), '0');
+    const bool negative = rounded.sign() < 0;
     if (intDigits == "0")
         intDigits = fracDigits ? "" : "0";
 

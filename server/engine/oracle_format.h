@@ -5,6 +5,8 @@
 
 #include "session.h"
 
+#include "core/decimal.h"
+
 #include <optional>
 #include <string>
 
@@ -14,6 +16,7 @@ std::string numberText(double value);
 std::string integerText(int64_t value);
 // TO_CHAR(number, format). Throws sql::Error for a format it does not understand.
 std::string formatNumber(double value, const std::string& format, const NlsSettings& nls);
+std::string formatNumber(const Decimal& value, const std::string& format, const NlsSettings& nls);
 // True when the format is a number format model (9, 0, D, G, FM, ...), false for a date one.
 bool isNumberFormat(const std::string& format);
 std::string formatDate(double days, const std::string& format);

@@ -3,6 +3,7 @@
 // the function table registered, and the per-connection TEMP session tables created.
 #include "session.h"
 
+#include "builtins.h"
 #include "function_binding.h"
 #include "modules.h"
 #include "role_password.h"
@@ -62,6 +63,7 @@ void Session::setUp()
         throw sql::Error(12154, "could not set up the session: " + msg);
     }
     registerFunctions(*this, builtinFunctions());
+    registerArithmetic(*this);
     for (const SchemaModule* m : schemaModules())
         registerFunctions(*this, m->functions);
     for (const SchemaModule* m : schemaModules()) {

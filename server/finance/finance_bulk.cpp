@@ -3,6 +3,8 @@
 
 #include "../engine/session.h"
 
+#include "core/decimal.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -184,7 +186,7 @@ void BulkAnswers::addToSubtract(BulkKey key, double amount)
 {
     m_subtracting = true;
     if (Entry* e = entry(key))
-        e->extra += amount;
+        e->extra = decimalAdd(e->extra, amount);
 }
 
 void BulkAnswers::putIfLater(BulkKey key, double date, std::optional<double> value)
@@ -199,7 +201,7 @@ void BulkAnswers::addToSum(BulkKey key, std::optional<double> amount)
 {
     Entry& e = slot(key);
     if (amount)
-        e.value = answerOf(e.holdsValue() ? e.value + *amount : *amount);
+        e.value = answerOf(e.holdsValue() ? decimalAdd(e.value, *amount) : *amount);
     else if (e.empty())
         e.value = kNullMark;
 }
@@ -218,7 +220,7 @@ void BulkAnswers::finish()
     const bool subtract = std::exchange(m_subtracting, false);
     forEachEntry([subtract](Entry& e) {
         if (e.holdsValue())
-            e.value = answerOf(decimalAnswer(subtract ? e.value - e.extra : e.value));
+            e.value = answerOf(subtract ? decimalSub(e.value, e.extra) : e.value);
         e.extra = 0;
     });
 }

@@ -184,12 +184,4 @@ inline std::optional<int64_t> keyPart(const Args& args, int i)
     return keyPart(args.raw(i));
 }
 
-// Sums of money in binary floating point drift in the last bits; the server's numbers are
-// decimal, so the finance functions answer at the nearest 1e-8 (well below a cent, well above
-// drift).
-inline double decimalAnswer(double v)
-{
-    return std::round(v * 1e8) / 1e8;
-}
-
 } // namespace korva::server::finance

@@ -22,7 +22,7 @@ namespace {
 
 Value number(std::optional<double> v)
 {
-    return v ? Value(decimalAnswer(*v)) : Value();
+    return v ? Value(*v) : Value();
 }
 
 // Binds the arguments in order (NULL stays NULL), steps once, reads column 0, resets.
@@ -261,9 +261,10 @@ Value saldoAnterior(Session& s, const Args& a)
         s,
         "SELECT COALESCE((SELECT S.SALDO FROM KORVA_FIN__SALDO_CONTA S"
         " WHERE S.SEQUENCIAL_CONTA_CORRENTE = ?1 AND S.DATA < ?2 ORDER BY S.DATA DESC LIMIT 1),"
-        " COALESCE(C.SALDO_INICIAL, 0) + COALESCE((SELECT SUM(COALESCE(S.VALOR_CREDITO, 0)"
-        " - COALESCE(S.VALOR_DEBITO, 0)) FROM KORVA_FIN__SALDO_CONTA S"
-        " WHERE S.SEQUENCIAL_CONTA_CORRENTE = ?1 AND S.DATA < ?2), 0))"
+        " KORVA_ADD(COALESCE(C.SALDO_INICIAL, 0), COALESCE((SELECT"
+        " SUM(KORVA_SUB(COALESCE(S.VALOR_CREDITO, 0), COALESCE(S.VALOR_DEBITO, 0)))"
+        " FROM KORVA_FIN__SALDO_CONTA S"
+        " WHERE S.SEQUENCIAL_CONTA_CORRENTE = ?1 AND S.DATA < ?2), 0)))"
         " FROM KORVA_FIN__CONTA_CORRENTE C WHERE C.SEQUENCIAL_CONTA_CORRENTE = ?1",
         a, {0, 1}));
 }
@@ -279,8 +280,9 @@ Value valorAbertoReceber(Session& s, const Args& a)
         return *v;
     return number(
         lookup(s,
-               "SELECT T.VALOR - COALESCE((SELECT SUM(R.VALOR) FROM KORVA_FIN__RECEBIMENTO_TITULO R"
-               " WHERE R.SEQUENCIAL_TITULO_RECEBER = ?1 AND R.DATA <= ?2), 0)"
+               "SELECT KORVA_SUB(T.VALOR, COALESCE((SELECT SUM(R.VALOR)"
+               " FROM KORVA_FIN__RECEBIMENTO_TITULO R"
+               " WHERE R.SEQUENCIAL_TITULO_RECEBER = ?1 AND R.DATA <= ?2), 0))"
                " FROM KORVA_FIN__TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = ?1",
                a, {0, 1}));
 }
@@ -296,8 +298,9 @@ Value valorAbertoPagar(Session& s, const Args& a)
         return *v;
     return number(lookup(
         s,
-        "SELECT T.VALOR - COALESCE((SELECT SUM(X.VALOR) FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR X"
-        " WHERE X.SEQUENCIAL_TITULO_PAGAR = ?1 AND X.DATA <= ?2), 0)"
+        "SELECT KORVA_SUB(T.VALOR, COALESCE((SELECT SUM(X.VALOR)"
+        " FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR X"
+        " WHERE X.SEQUENCIAL_TITULO_PAGAR = ?1 AND X.DATA <= ?2), 0))"
         " FROM KORVA_FIN__TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = ?1",
         a, {0, 1}));
 }
@@ -315,11 +318,11 @@ Value estoqueAtualAlmoxarifado(Session& s, const Args& a)
         return *v;
     return number(
         lookup(s,
-               "SELECT COALESCE((SELECT E.QUANTIDADE - CASE WHEN EXISTS (SELECT 1"
+               "SELECT COALESCE((SELECT KORVA_SUB(E.QUANTIDADE, CASE WHEN EXISTS (SELECT 1"
                " FROM KORVA_MAT__MOVIMENTO_ESTOQUE L INDEXED BY KORVA_MAT__MOVIMENTO_ESTOQUE_DATA"
                " WHERE L.DATA > ?3) THEN COALESCE((SELECT SUM(M.QUANTIDADE)"
                " FROM KORVA_MAT__MOVIMENTO_ESTOQUE M WHERE M.CODIGO_MATERIAL = ?1"
-               " AND M.CODIGO_ALMOXARIFADO = ?2 AND M.DATA > ?3), 0) ELSE 0 END"
+               " AND M.CODIGO_ALMOXARIFADO = ?2 AND M.DATA > ?3), 0) ELSE 0 END)"
                " FROM KORVA_MAT__ESTOQUE E"
                " WHERE E.CODIGO_ALMOXARIFADO = ?2 AND E.CODIGO_MATERIAL = ?1 AND E.QUANTIDADE IS "
                "NOT NULL),"
@@ -352,10 +355,10 @@ Value valorSaldoBoletim(Session& s, const Args& a)
         return *v;
     return number(
         lookup(s,
-               "SELECT (SELECT SUM(I.VALOR) FROM KORVA_VEN__BOLETIM_OCORRENCIA_DEV_ITEM I"
-               " WHERE I.ID_BOLETIM_OCORRENCIA_DEV = ?1)"
-               " - COALESCE((SELECT SUM(U.VALOR) FROM KORVA_VEN__BOLETIM_OCORRENCIA_DEV_USO U"
-               " WHERE U.ID_BOLETIM_OCORRENCIA_DEV = ?1), 0)",
+               "SELECT KORVA_SUB((SELECT SUM(I.VALOR) FROM KORVA_VEN__BOLETIM_OCORRENCIA_DEV_ITEM I"
+               " WHERE I.ID_BOLETIM_OCORRENCIA_DEV = ?1),"
+               " COALESCE((SELECT SUM(U.VALOR) FROM KORVA_VEN__BOLETIM_OCORRENCIA_DEV_USO U"
+               " WHERE U.ID_BOLETIM_OCORRENCIA_DEV = ?1), 0))",
                a, {0}));
 }
 

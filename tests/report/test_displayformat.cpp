@@ -53,6 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{7, "Total:,0", "Total:7"}, NumberCase{1500, "Total:,0", "Total:1.500"},
         NumberCase{12.6, "0", "13"}, NumberCase{5, "000", "005"}, NumberCase{0.5, "#.##", ",5"},
         NumberCase{3, "'R$ '#,0.00", "R$ 3,00"},
+        // The decimal value decides, not the double just below or above it.
+        NumberCase{2.675, "#,0.00;(#,0.00)", "2,68"}, NumberCase{-0.005, "#,0.00;(#,0.00)", "(0,01)"},
+        NumberCase{1.005, "0.00", "1,01"}, NumberCase{-1.005, "0.00", "-1,01"},
+        NumberCase{0.1 + 0.2 - 0.3, "#,0.00;(#,0.00)", "0,00"},
+        NumberCase{-5.551115123125783e-17, "#,0.00;(#,0.00)", "0,00"},
+        NumberCase{1e20, "#,0", "100.000.000.000.000.000.000"},
+        NumberCase{0.1 + 0.2, "", "0,3"},
         // Zero section and odd formats.
         NumberCase{0, "#,0.00;(#,0.00);zero", "zero"}, NumberCase{12, "abc", "abc"},
         NumberCase{2.5, "", "2,5"}, NumberCase{std::nan(""), "#,0.00", ""}));

@@ -68,6 +68,27 @@ TEST(ReportLayout, AFieldMissingFromThePipelineIsATemplateErrorNamingIt)
     EXPECT_EQ(report.pages().pageCount(), 1);
 }
 
+TEST(ReportLayout, RunningSumsAddTheDecimalAmounts)
+{
+    // Group 1 cancels (in binary to 5.6e-17); group 2 sums to 0.905, which binary puts at
+    // 0.9049999999999999 and prints 0,90; the large group's and the result's sums take both.
+    // Amounts arrive as doubles and as whole numbers.
+    const std::vector<fixture::LedgerLine> lines = {
+        {1, u"ATIVO"_s, 1, u"ZERADO"_s, u"A"_s, 0.1},  {1, u"ATIVO"_s, 1, u"ZERADO"_s, u"B"_s, 0.2},
+        {1, u"ATIVO"_s, 1, u"ZERADO"_s, u"C"_s, -0.3}, {1, u"ATIVO"_s, 2, u"MEIO"_s, u"D"_s, 0.205},
+        {1, u"ATIVO"_s, 2, u"MEIO"_s, u"E"_s, 0.7},    {1, u"ATIVO"_s, 3, u"INTEIRO"_s, u"F"_s, 2}};
+    auto rows = fixture::ledgerRows(lines);
+    Report report(fixture::ledgerTemplate());
+    report.setPipeline(rows.get());
+    report.setLocale(NumberLocale::brazilian());
+    report.generate();
+    const QStringList texts = report.pages().pageTexts(0);
+    EXPECT_EQ(texts.count(u"0,00"_s), 1) << texts.join(u'|').toStdString(); // group 1's subtotal
+    EXPECT_FALSE(texts.contains(u"(0,00)"_s));
+    EXPECT_TRUE(texts.contains(u"0,91"_s));
+    EXPECT_EQ(texts.count(u"2,91"_s), 2); // the large group's sum and the result
+}
+
 TEST(ReportLayout, GroupTallerThanAPageStaysWhereItStartsAndFlows)
 {
     // One group of 150 lines cannot fit any page: it must not push an empty page ahead of it.

@@ -1,0 +1,518 @@
+#include "decimal.h"
+
+// The library's call-by-value build with the rounding mode and the status flags as arguments
+// (libbidgcc000): no global state, so sessions on several threads never share a mode.
+#define DECIMAL_CALL_BY_REFERENCE 0
+#define DECIMAL_GLOBAL_ROUNDING 0
+#define DECIMAL_GLOBAL_EXCEPTION_FLAGS 0
+extern "C" {
+#include <bid_conf.h>
+#include <bid_functions.h>
+}
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace korva {
+namespace {
+
+constexpr _IDEC_round kHalfAway = BID_ROUNDING_TIES_AWAY;
+
+constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                              1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+constexpr int64_t kIntPowers[] = {1,
+                                  10,
+                                  100,
+                                  1000,
+                                  10000,
+                                  100000,
+                                  1000000,
+                                  10000000,
+                                  100000000,
+                                  1000000000,
+                                  10000000000,
+                                  100000000000,
+                                  1000000000000,
+                                  10000000000000,
+                                  100000000000000,
+                                  1000000000000000,
+                                  10000000000000000,
+                                  100000000000000000,
+                                  1000000000000000000};
+constexpr int kMaxScale = 9;
+constexpr __int128 kExactDouble = __int128{1} << 53;
+
+BID_UINT128 raw(const uint64_t (&w)[2])
+{
+    BID_UINT128 r;
+    std::memcpy(&r, w, sizeof r);
+    return r;
+}
+
+BID_UINT128 fromText(const char* text)
+{
+    _IDEC_flags flags = 0;
+    return bid128_from_string(const_cast<char*>(text), kHalfAway, &flags);
+}
+
+// units * 10^-scale as a double, when the double is the nearest to that decimal.
+std::optional<double> scaledDouble(__int128 units, int scale)
+{
+    if (units >= kExactDouble || units <= -kExactDouble || scale > 18)
+        return std::nullopt;
+    return static_cast<double>(static_cast<int64_t>(units)) / kPowers[scale];
+}
+
+} // namespace
+
+Decimal::Decimal()
+{
+    const BID_UINT128 r = bid128_from_int64(0);
+    std::memcpy(m_w, &r, sizeof r);
+}
+
+Decimal Decimal::fromInt(int64_t value)
+{
+    Decimal d;
+    const BID_UINT128 r = bid128_from_int64(value);
+    std::memcpy(d.m_w, &r, sizeof r);
+    return d;
+}
+
+Decimal Decimal::fromScaled(int64_t units, int scale)
+{
+    Decimal d = fromInt(units);
+    _IDEC_flags flags = 0;
+    const BID_UINT128 r = bid128_scalbn(raw(d.m_w), -scale, kHalfAway, &flags);
+    std::memcpy(d.m_w, &r, sizeof r);
+    return d;
+}
+
+Decimal Decimal::fromDouble(double value)
+{
+    if (!std::isfinite(value))
+        return fromInt(0);
+    int64_t units;
+    int scale;
+    if (scaledExact(value, units, scale))
+        return fromScaled(units, scale);
+    char text[64];
+    const auto res = std::to_chars(text, text + sizeof text - 1, value);
+    *res.ptr = '\0';
+    Decimal d;
+    const BID_UINT128 r = fromText(text);
+    std::memcpy(d.m_w, &r, sizeof r);
+    return d;
+}
+
+std::optional<Decimal> Decimal::parse(std::string_view text)
+{
+    // Checked here: the library reads what it can and gives NaN or a prefix otherwise.
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        const size_t first = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        if (i == first || i - first > 6)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    const std::string copy(text);
+    Decimal d;
+    const BID_UINT128 r = fromText(copy.c_str());
+    if (bid128_isNaN(r) || bid128_isInf(r))
+        return std::nullopt;
+    std::memcpy(d.m_w, &r, sizeof r);
+    return d;
+}
+
+double Decimal::toDouble() const
+{
+    _IDEC_flags flags = 0;
+    return bid128_to_binary64(raw(m_w), kHalfAway, &flags);
+}
+
+std::optional<int64_t> Decimal::toInt64() const
+{
+    _IDEC_flags flags = 0;
+    const BID_UINT128 x = raw(m_w);
+    const BID_UINT128 whole = bid128_round_integral_zero(x, &flags);
+    if (!bid128_quiet_equal(x, whole, &flags))
+        return std::nullopt;
+    flags = 0;
+    const int64_t v = bid128_to_int64_int(x, &flags);
+    if (flags & BID_INVALID_EXCEPTION)
+        return std::nullopt;
+    return v;
+}
+
+std::string Decimal::toString() const
+{
+    char buf[128];
+    _IDEC_flags flags = 0;
+    bid128_to_string(buf, raw(m_w), &flags);
+    // The library writes [sign]digitsE[sign]exponent.
+    std::string_view s(buf);
+    const bool negative = !s.empty() && s[0] == '-';
+    if (!s.empty() && (s[0] == '-' || s[0] == '+'))
+        s.remove_prefix(1);
+    const size_t e = s.find('E');
+    std::string digits(s.substr(0, e));
+    int exponent = 0;
+    if (e != std::string_view::npos)
+        std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exponent);
+    while (digits.size() > 1 && digits.front() == '0')
+        digits.erase(0, 1);
+    // Trailing zeros of the coefficient move into the exponent.
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
+    }
+    if (digits == "0")
+        return "0";
+    std::string out = negative ? "-" : "";
+    if (exponent >= 0) {
+        out += digits;
+        out.append(static_cast<size_t>(exponent), '0');
+    } else {
+        const int fraction = -exponent;
+        const int whole = static_cast<int>(digits.size()) - fraction;
+        if (whole > 0) {
+            out += digits.substr(0, static_cast<size_t>(whole));
+            out += '.';
+            out += digits.substr(static_cast<size_t>(whole));
+        } else {
+            out += "0.";
+            out.append(static_cast<size_t>(-whole), '0');
+            out += digits;
+        }
+    }
+    return out;
+}
+
+int Decimal::significantDigits() const
+{
+    const std::string s = toString();
+    std::string digits;
+    for (char c : s)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    const size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return 0;
+    const size_t last = s.find('.') == std::string::npos ? digits.find_last_not_of('0')
+                                                          : digits.size() - 1;
+    return static_cast<int>(last - first + 1);
+}
+
+Decimal Decimal::roundedToDigits(int digits) const
+{
+    if (isZero())
+        return *this;
+    _IDEC_flags flags = 0;
+    // ilogb gives the exponent of the leading digit: 123.4 -> 2.
+    const int lead = bid128_ilogb(raw(m_w), &flags);
+    return rounded(digits - 1 - lead);
+}
+
+std::string plainText(double value, int digits)
+{
+    if (!std::isfinite(value))
+        return {};
+    Decimal d = Decimal::fromDouble(value);
+    if (d.significantDigits() > digits)
+        d = d.roundedToDigits(digits);
+    return d.toString();
+}
+
+int Decimal::sign() const
+{
+    _IDEC_flags flags = 0;
+    const BID_UINT128 x = raw(m_w);
+    if (bid128_isZero(x))
+        return 0;
+    (void)flags;
+    return bid128_isSigned(x) ? -1 : 1;
+}
+
+#define KORVA_DECIMAL_OP(op, fn)                                                                 \
+    Decimal Decimal::operator op(const Decimal& o) const                                         \
+    {                                                                                            \
+        _IDEC_flags flags = 0;                                                                   \
+        Decimal d;                                                                               \
+        const BID_UINT128 r = fn(raw(m_w), raw(o.m_w), kHalfAway, &flags);                       \
+        std::memcpy(d.m_w, &r, sizeof r);                                                        \
+        return d;                                                                                \
+    }
+KORVA_DECIMAL_OP(+, bid128_add)
+KORVA_DECIMAL_OP(-, bid128_sub)
+KORVA_DECIMAL_OP(*, bid128_mul)
+KORVA_DECIMAL_OP(/, bid128_div)
+#undef KORVA_DECIMAL_OP
+
+Decimal Decimal::operator-() const
+{
+    Decimal d;
+    const BID_UINT128 r = bid128_negate(raw(m_w));
+    std::memcpy(d.m_w, &r, sizeof r);
+    return d;
+}
+
+Decimal Decimal::abs() const
+{
+    Decimal d;
+    const BID_UINT128 r = bid128_abs(raw(m_w));
+    std::memcpy(d.m_w, &r, sizeof r);
+    return d;
+}
+
+Decimal Decimal::quantized(int places, unsigned mode) const
+{
+    if (places < -6000 || places > 6000)
+        return *this;
+    char q[16];
+    std::snprintf(q, sizeof q, "1E%d", -places);
+    _IDEC_flags flags = 0;
+    const BID_UINT128 r = bid128_quantize(raw(m_w), fromText(q), mode, &flags);
+    // A value already coarser than the places needs no rounding (quantizing it could ask for
+    // more than 34 digits).
+    if (bid128_isNaN(r))
+        return *this;
+    Decimal d;
+    std::memcpy(d.m_w, &r, sizeof r);
+    return d;
+}
+
+Decimal Decimal::rounded(int places) const
+{
+    return quantized(places, kHalfAway);
+}
+
+Decimal Decimal::truncated(int places) const
+{
+    return quantized(places, BID_ROUNDING_TO_ZERO);
+}
+
+Decimal Decimal::remainder(const Decimal& o) const
+{
+    _IDEC_flags flags = 0;
+    Decimal d;
+    const BID_UINT128 r = bid128_fmod(raw(m_w), raw(o.m_w), &flags);
+    std::memcpy(d.m_w, &r, sizeof r);
+    return d;
+}
+
+int Decimal::compare(const Decimal& o) const
+{
+    _IDEC_flags flags = 0;
+    if (bid128_quiet_less(raw(m_w), raw(o.m_w), &flags))
+        return -1;
+    return bid128_quiet_equal(raw(m_w), raw(o.m_w), &flags) ? 0 : 1;
+}
+
+bool scaledExact(double value, int64_t& units, int& scale)
+{
+    for (int k = 0; k <= kMaxScale; ++k) {
+        const double shifted = value * kPowers[k];
+        if (!(std::fabs(shifted) < 1e15))
+            return false;
+        const double whole = std::nearbyint(shifted);
+        // Division of exact operands is correctly rounded: equality means value is the double
+        // nearest to whole / 10^k, which has at most 15 digits and so is the decimal it stands for.
+        if (whole / kPowers[k] == value) {
+            units = static_cast<int64_t>(whole);
+            scale = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+enum class Op { Add, Sub, Mul };
+
+double arithmetic(double a, double b, Op op)
+{
+    int64_t ua, ub;
+    int ka, kb;
+    if (scaledExact(a, ua, ka) && scaledExact(b, ub, kb)) {
+        std::optional<double> r;
+        if (op == Op::Mul) {
+            r = scaledDouble(static_cast<__int128>(ua) * ub, ka + kb);
+        } else {
+            const int k = ka > kb ? ka : kb;
+            const __int128 x = static_cast<__int128>(ua) * kIntPowers[k - ka];
+            const __int128 y = static_cast<__int128>(ub) * kIntPowers[k - kb];
+            r = scaledDouble(op == Op::Add ? x + y : x - y, k);
+        }
+        if (r)
+            return *r;
+    }
+    const Decimal x = Decimal::fromDouble(a), y = Decimal::fromDouble(b);
+    switch (op) {
+    case Op::Add:
+        return (x + y).toDouble();
+    case Op::Sub:
+        return (x - y).toDouble();
+    default:
+        return (x * y).toDouble();
+    }
+}
+
+} // namespace
+
+double decimalAdd(double a, double b)
+{
+    return arithmetic(a, b, Op::Add);
+}
+
+double decimalSub(double a, double b)
+{
+    return arithmetic(a, b, Op::Sub);
+}
+
+double decimalMul(double a, double b)
+{
+    return arithmetic(a, b, Op::Mul);
+}
+
+double decimalDiv(double a, double b)
+{
+    return (Decimal::fromDouble(a) / Decimal::fromDouble(b)).toDouble();
+}
+
+double decimalRound(double value, int places)
+{
+    int64_t units;
+    int scale;
+    if (scaledExact(value, units, scale) && scale <= places)
+        return value;
+    return Decimal::fromDouble(value).rounded(places).toDouble();
+}
+
+double decimalTrunc(double value, int places)
+{
+    int64_t units;
+    int scale;
+    if (scaledExact(value, units, scale) && scale <= places)
+        return value;
+    return Decimal::fromDouble(value).truncated(places).toDouble();
+}
+
+void DecimalSum::add(double value)
+{
+    int64_t units;
+    int scale;
+    if (m_fast && scaledExact(value, units, scale)) {
+        addScaled(units, scale, false);
+        return;
+    }
+    spill();
+    m_big += Decimal::fromDouble(value);
+    m_integers = false;
+    ++m_count;
+}
+
+void DecimalSum::subtract(int64_t value)
+{
+    if (value == INT64_MIN) {
+        spill();
+        m_big -= Decimal::fromInt(value);
+        --m_count;
+        return;
+    }
+    addScaled(-value, 0, true);
+    m_count -= 2;
+}
+
+void DecimalSum::subtract(double value)
+{
+    add(-value);
+    m_count -= 2;
+}
+
+void DecimalSum::add(const DecimalSum& other)
+{
+    if (other.m_fast && m_fast) {
+        addScaled(other.m_units, other.m_scale, other.m_integers);
+        m_count += other.m_count - 1;
+        return;
+    }
+    spill();
+    m_big += other.value();
+    m_integers = m_integers && other.m_integers;
+    m_count += other.m_count;
+}
+
+void DecimalSum::addScaled(int64_t units, int scale, bool integer)
+{
+    ++m_count;
+    m_integers = m_integers && integer;
+    if (m_fast) {
+        int64_t mine = m_units, theirs = units;
+        const int k = scale > m_scale ? scale : m_scale;
+        if (!__builtin_mul_overflow(mine, kIntPowers[k - m_scale], &mine) &&
+            !__builtin_mul_overflow(theirs, kIntPowers[k - scale], &theirs) &&
+            !__builtin_add_overflow(mine, theirs, &mine)) {
+            m_units = mine;
+            m_scale = k;
+            return;
+        }
+        spill();
+    }
+    m_big += Decimal::fromScaled(units, scale);
+}
+
+void DecimalSum::spill()
+{
+    if (!m_fast)
+        return;
+    m_big = Decimal::fromScaled(m_units, m_scale);
+    m_fast = false;
+}
+
+std::optional<int64_t> DecimalSum::integer() const
+{
+    if (!m_integers)
+        return std::nullopt;
+    if (m_fast)
+        return m_units;
+    return m_big.toInt64();
+}
+
+double DecimalSum::toDouble() const
+{
+    if (m_fast) {
+        if (const auto d = scaledDouble(m_units, m_scale))
+            return *d;
+    }
+    return value().toDouble();
+}
+
+Decimal DecimalSum::value() const
+{
+    return m_fast ? Decimal::fromScaled(m_units, m_scale) : m_big;
+}
+
+} // namespace korva
