@@ -5,6 +5,9 @@
 // by the division rule is unwrapped: the decimal division refuses zero itself.
 #include "rules.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace korva::sql {
 namespace {
 
@@ -23,9 +26,19 @@ int operandEnd(const Nodes& seq, int i)
     return primaryEnd(seq, j);
 }
 
-Nodes slice(const Nodes& seq, int from, int to)
+// The nodes of seq[from, to), moved out: a chain's operands are read once.
+Nodes take(Nodes& seq, int from, int to)
 {
-    return Nodes(seq.begin() + from, seq.begin() + to);
+    return Nodes(std::make_move_iterator(seq.begin() + from),
+                 std::make_move_iterator(seq.begin() + to));
+}
+
+int tallest(const Nodes& nodes)
+{
+    int h = 0;
+    for (const Node& n : nodes)
+        h = std::max(h, height(n));
+    return h;
 }
 
 // The operand without the division rule's wrapper, when it is exactly that wrapper.
@@ -65,6 +78,10 @@ std::string functionOf(const Node& op, const TargetDialect& target)
 
 void ruleArithmetic(Nodes& seq, RuleContext& ctx)
 {
+    // Each operator becomes one call around its operands, so a chain of n operands nests n
+    // calls deep: the height is checked as the chain folds, before anything is built past the
+    // limit. Edits are applied in one pass to stay linear in the sequence's length.
+    SeqEdits edits;
     for (int i = 0; i < static_cast<int>(seq.size()); ++i) {
         if (seq[static_cast<size_t>(i)].isBlank())
             continue;
@@ -89,31 +106,43 @@ void ruleArithmetic(Nodes& seq, RuleContext& ctx)
             i = end - 1;
             continue;
         }
+        const int chainOffset = seq[static_cast<size_t>(i)].offset;
+        auto checkHeight = [&](int h) {
+            if (ctx.depth + h > kMaxTreeHeight)
+                throwNestedTooDeeply(chainOffset);
+        };
         // Multiplicative terms first, then the additive fold.
-        std::vector<Nodes> terms{slice(seq, operands[0].first, operands[0].second)};
-        std::vector<const Node*> additive;
+        std::vector<Nodes> terms{take(seq, operands[0].first, operands[0].second)};
+        std::vector<int> heights{tallest(terms[0])};
+        std::vector<std::string> additive;
         for (size_t k = 0; k < ops.size(); ++k) {
-            const Node& op = seq[static_cast<size_t>(ops[k])];
-            Nodes rhs = slice(seq, operands[k + 1].first, operands[k + 1].second);
-            if (op.isOp("*") || op.isOp("/")) {
-                if (op.isOp("/"))
+            const std::string function = functionOf(seq[static_cast<size_t>(ops[k])], ctx.target);
+            const bool multiplicative = seq[static_cast<size_t>(ops[k])].isOp("*") ||
+                                        seq[static_cast<size_t>(ops[k])].isOp("/");
+            Nodes rhs = take(seq, operands[k + 1].first, operands[k + 1].second);
+            if (multiplicative) {
+                if (function == ctx.target.divideFunction())
                     rhs = unwrapDivisor(std::move(rhs), ctx);
-                terms.back() =
-                    call(functionOf(op, ctx.target), std::move(terms.back()), std::move(rhs));
+                heights.back() = std::max(heights.back(), tallest(rhs)) + 1;
+                checkHeight(heights.back());
+                terms.back() = call(function, std::move(terms.back()), std::move(rhs));
             } else {
-                additive.push_back(&op);
+                additive.push_back(function);
+                heights.push_back(tallest(rhs));
                 terms.push_back(std::move(rhs));
             }
         }
         Nodes acc = std::move(terms[0]);
-        for (size_t k = 0; k < additive.size(); ++k)
-            acc = call(functionOf(*additive[k], ctx.target), std::move(acc),
-                       std::move(terms[k + 1]));
-        const int accSize = static_cast<int>(acc.size());
-        seq.erase(seq.begin() + i, seq.begin() + end);
-        seq.insert(seq.begin() + i, acc.begin(), acc.end());
-        i += accSize - 1;
+        int accHeight = heights[0];
+        for (size_t k = 0; k < additive.size(); ++k) {
+            accHeight = std::max(accHeight, heights[k + 1]) + 1;
+            checkHeight(accHeight);
+            acc = call(additive[k], std::move(acc), std::move(terms[k + 1]));
+        }
+        edits.replace(i, end, std::move(acc));
+        i = end - 1;
     }
+    edits.apply(seq);
 }
 
 } // namespace korva::sql

@@ -78,8 +78,11 @@ std::vector<LongCase> longCases()
          joined(8000, "select sysdate d, :b from korva_fis.empresa", " union all "), ""},
         {"8,000 columns with a division and a concatenation each",
          "select " + joined(8000, "a / b || c", ", ") + " from dual order by 1, 2, 3", ""},
-        {"a long chain of divisions and sums", "select " + joined(16000, "1 / 2", " + ") +
-                                                   " from dual", ""},
+        {"a chain of divisions and sums", "select " + joined(300, "1 / 2", " + ") + " from dual",
+         ""},
+        // Decimal arithmetic nests one call per operator, as SQLite's own parser would.
+        {"16,000 divisions and sums nest past the limit",
+         "select " + joined(16000, "1 / 2", " + ") + " from dual", "ORA-01427"},
         {"5,000 alternations of || and + nest one call per alternation", alternating,
          "ORA-01427"},
         {"parentheses nested past the limit",
