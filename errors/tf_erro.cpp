@@ -168,7 +168,7 @@ void TF_Erro::Translate(QObject*, std::exception_ptr E) noexcept
 
 void TF_Erro::MostraErroComum(const QString& mensagem)
 {
-    sMensagemTecnica = mensagem;
+    QString tecnica = mensagem;
     QString traducao;
     try {
         korva::db::Query query(u"Data_Base"_s, this);
@@ -180,17 +180,19 @@ void TF_Erro::MostraErroComum(const QString& mensagem)
         // No translation to be had: the raw text is shown instead, and why stays with the
         // technical text that the copy command hands to support.
         traducao = mensagem;
-        sMensagemTecnica = mensagem + u"\r\n"_s + u"Falha ao traduzir a mensagem: "_s +
-                           textoDaExcecao(std::current_exception());
+        tecnica = mensagem + u"\r\n"_s + u"Falha ao traduzir a mensagem: "_s +
+                  textoDaExcecao(std::current_exception());
     }
-    // The memo holds lines, not break characters; TextoMemo() gives them back as CR LF.
-    Memo1->setPlainText(normalizaQuebras(traducao).replace(u"\r\n"_s, u"\n"_s));
 
     if (isVisible()) {
-        // An error raised while the dialog is already up cannot open it a second time.
+        // An error raised while the dialog is up cannot open it a second time, nor replace the
+        // pair it shows and copies.
         mostraFalhaSimples(traducao, QString());
         return;
     }
+    sMensagemTecnica = tecnica;
+    // The memo holds lines, not break characters; TextoMemo() gives them back as CR LF.
+    Memo1->setPlainText(normalizaQuebras(traducao).replace(u"\r\n"_s, u"\n"_s));
     Memo1->setFocus(Qt::OtherFocusReason);
     korva::ui::showModal(this);
 }

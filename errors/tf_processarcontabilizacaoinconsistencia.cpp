@@ -78,6 +78,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
     cxGrid1 = new QueryGrid(Q_Inconsistencia, colunasGrade(), u"Total:,0"_s, body());
     cxGrid1->setObjectName(u"cxGrid1"_s);
+    cxGrid1->model()->setObjectName(u"DS_Inconsistencia"_s); // the grid's link to the query
     cxGrid1DBTableView1 = cxGrid1->view();
     cxGrid1DBTableView1->setObjectName(u"cxGrid1DBTableView1"_s);
     auto* layout = new QVBoxLayout(body());

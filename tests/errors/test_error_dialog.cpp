@@ -107,6 +107,26 @@ TEST_F(ErrorDialog, TwoErrorsInARowCopyOnlyTheSecondPair)
     EXPECT_FALSE(segundo.copiado.contains(QStringLiteral("Tabela")));
 }
 
+TEST_F(ErrorDialog, ErrorWhileTheDialogIsUpGoesToAPlainBoxAndKeepsThePairShown)
+{
+    korva::ui::ScopedMessageResponder answers;
+    QString memoDepois;
+    ModalWatch watch([&](QWidget*) {
+        korva::ui::guarded([] { throw std::runtime_error("ORA-01476: divisor is equal to zero"); });
+        memoDepois = F_Erro->TextoMemo();
+        F_Erro->Copiarinformaestcnicas1->trigger();
+        QTest::keyClick(F_Erro->Memo1, Qt::Key_Return);
+    });
+    korva::ui::guarded([] { throw std::runtime_error("ORA-00942: table or view does not exist"); });
+    EXPECT_TRUE(watch.fired());
+    ASSERT_EQ(answers.requests().size(), 1u);
+    EXPECT_EQ(answers.requests().front().text, QStringLiteral("Divisão por zero durante o cálculo."));
+    EXPECT_EQ(memoDepois, QStringLiteral("Tabela ou visão inexistente ou sem permissão de acesso."));
+    EXPECT_TRUE(korva::ui::clipboardText().endsWith(
+        QStringLiteral("ORA-00942: table or view does not exist\r\n")));
+    EXPECT_FALSE(F_Erro->isVisible());
+}
+
 TEST_F(ErrorDialog, LowerCaseMarkerTakesTheOrdinaryPath)
 {
     // Inconsistencies noted by a failed posting stay unrecorded: the marker must be exact.
