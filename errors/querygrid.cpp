@@ -47,7 +47,7 @@ int QueryGridModel::columnCount(const QModelIndex& parent) const
 int QueryGridModel::queryColumn(int column) const
 {
     return column >= 0 && column < static_cast<int>(m_queryColumns.size()) ? m_queryColumns[column]
-                                                                            : -1;
+                                                                           : -1;
 }
 
 QVariant QueryGridModel::data(const QModelIndex& index, int role) const

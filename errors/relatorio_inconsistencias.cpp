@@ -69,8 +69,8 @@ ReportTemplate RelatorioInconsistenciasTemplate()
     header.add(label(u"ppRotuloEmpresa"_s, u"Empresa:"_s, 0.794, 20.638, 14.5, 4.0,
                      arial(9, false, true)));
     header.add(label(u"pplbEmpresa"_s, u"-"_s, 15.61, 20.638, 113.242, 4.0, arial(9, false, true)));
-    header.add(label(u"ppRotuloPeriodo"_s, u"Período:"_s, 2.117, 25.4, 13.2, 4.0,
-                     arial(9, false, true)));
+    header.add(
+        label(u"ppRotuloPeriodo"_s, u"Período:"_s, 2.117, 25.4, 13.2, 4.0, arial(9, false, true)));
     header.add(label(u"pplbPeriodo"_s, u"-"_s, 15.61, 25.4, 67.733, 4.0, arial(9, false, true)));
     header.add(line(0, 32.808, kWidth));
     const struct
@@ -78,8 +78,8 @@ ReportTemplate RelatorioInconsistenciasTemplate()
         const char16_t* text;
         double left;
         double width;
-    } headings[] = {{u"Empresa", 0.794, 12.0},  {u"Data", 13.229, 17.0},
-                    {u"Chave", 40.217, 9.0},    {u"Espécie", 49.477, 37.0},
+    } headings[] = {{u"Empresa", 0.794, 12.0},    {u"Data", 13.229, 17.0},
+                    {u"Chave", 40.217, 9.0},      {u"Espécie", 49.477, 37.0},
                     {u"Documento", 86.519, 21.0}, {u"Descrição", 107.95, 85.0}};
     for (const auto& h : headings)
         header.add(label(u"ppCol"_s + QString::fromUtf16(h.text), QString::fromUtf16(h.text),

@@ -62,8 +62,7 @@ void mostraFalhaSimples(const QString& original, const QString& falha) noexcept
 
 } // namespace
 
-TF_Erro::TF_Erro(QWidget* parent)
-    : korva::ui::Form(parent)
+TF_Erro::TF_Erro(QWidget* parent) : korva::ui::Form(parent)
 {
     setObjectName(u"F_Erro"_s);
     setWindowTitle(u"Mensagem"_s);
@@ -200,7 +199,8 @@ void TF_Erro::MostraErroComum(const QString& mensagem)
 void TF_Erro::MostraInconsistencias(const QString& mensagem)
 {
     try {
-        ExecutaBloco({u"BEGIN"_s, u"  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;"_s,
+        ExecutaBloco({u"BEGIN"_s,
+                      u"  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;"_s,
                       u"END;"_s});
     } catch (...) {
         // Nothing was recorded, so there is nothing to list or reset.
@@ -211,21 +211,25 @@ void TF_Erro::MostraInconsistencias(const QString& mensagem)
     }
 
     QString falhas;
+    // Held here as well as in the global: an error raised while the window is up may run this
+    // path again and take the global over.
+    TF_ProcessarContabilizacaoInconsistencia* janela = nullptr;
     try {
-        F_ProcessarContabilizacaoInconsistencia = CriaF_ProcessarContabilizacaoInconsistencia();
-        korva::db::Query* lista = F_ProcessarContabilizacaoInconsistencia->Q_Inconsistencia;
-        lista->close();
-        lista->open();
-        if (lista->recordCount() > 0)
-            korva::ui::showModal(F_ProcessarContabilizacaoInconsistencia);
+        janela = CriaF_ProcessarContabilizacaoInconsistencia();
+        F_ProcessarContabilizacaoInconsistencia = janela;
+        janela->Q_Inconsistencia->close();
+        janela->Q_Inconsistencia->open();
+        if (janela->Q_Inconsistencia->recordCount() > 0)
+            korva::ui::showModal(janela);
     } catch (...) {
         falhas = u"Não foi possível listar as inconsistências da contabilização: "_s +
                  textoDaExcecao(std::current_exception());
     }
 
-    if (F_ProcessarContabilizacaoInconsistencia) {
-        korva::ui::release(F_ProcessarContabilizacaoInconsistencia);
-        F_ProcessarContabilizacaoInconsistencia = nullptr;
+    if (janela) {
+        korva::ui::release(janela);
+        if (F_ProcessarContabilizacaoInconsistencia == janela)
+            F_ProcessarContabilizacaoInconsistencia = nullptr;
     }
     try {
         ExecutaBloco({u"BEGIN"_s, u"  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"_s,

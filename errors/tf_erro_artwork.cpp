@@ -36,7 +36,8 @@ QPixmap DesenhaFundoErro(const QSize& size)
 
     // A thin rule above the button row.
     p.setPen(QPen(QColor(0xA0, 0xA8, 0xC8), 1));
-    p.drawLine(QPointF(150, size.height() - 45.5), QPointF(size.width() - 12, size.height() - 45.5));
+    p.drawLine(QPointF(150, size.height() - 45.5),
+               QPointF(size.width() - 12, size.height() - 45.5));
     return pixmap;
 }
 

@@ -50,8 +50,7 @@ std::vector<GridColumn> colunasGrade()
 
 } // namespace
 
-TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(
-    QWidget* parent)
+TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* parent)
     : TF_Single_Form5(parent)
 {
     setObjectName(u"F_ProcessarContabilizacaoInconsistencia"_s);

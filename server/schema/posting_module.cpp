@@ -103,7 +103,10 @@ void seedDemo(Session& s)
 const SchemaModule& postingModule()
 {
     static const SchemaModule module{
-        "posting", posting::kCreateStatements, posting::kFunctions, posting::seedDemo,
+        "posting",
+        posting::kCreateStatements,
+        posting::kFunctions,
+        posting::seedDemo,
         // The synthetic data set keeps the demo lots, so the error path can be tried on it too.
         [](Session& s, int) { posting::seedDemo(s); },
     };

@@ -18,16 +18,24 @@
 struct korva_db;
 
 // F_Erro as the module makes it, noting every anonymous block it runs (whether or not it fails).
+// Optional hooks run just before a block and just after one that succeeded.
 class TF_ErroAnotado : public TF_Erro
 {
 public:
     QStringList blocos;
+    std::function<void(const QString& bloco)> antes;
+    std::function<void(const QString& bloco)> depois;
 
 protected:
     void ExecutaBloco(const QStringList& partes) override
     {
-        blocos << partes.join(QString());
+        const QString bloco = partes.join(QString());
+        blocos << bloco;
+        if (antes)
+            antes(bloco);
         TF_Erro::ExecutaBloco(partes);
+        if (depois)
+            depois(bloco);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "serverroutines.h"
 #include "tf_processarcontabilizacaoinconsistencia.h"
 
+#include "db/database.h"
 #include "db/query.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -24,9 +25,9 @@ namespace {
 
 const QString kGrava =
     QStringLiteral("BEGIN  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
-const QString kZera = QStringLiteral(
-    "BEGIN  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
-    "KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+const QString kZera =
+    QStringLiteral("BEGIN  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
+                   "KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
 
 const QString kContabilizaLote1 =
     QStringLiteral("BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.CONTABILIZA_LOTE(1); END;");
@@ -81,9 +82,8 @@ TEST_F(ErrorDialog, OrdinaryErrorShowsTheTranslationAndCopiesBothTextsLineByLine
     // A refused value kind: a text the error table does not know, whose translation is the
     // server's two-line default.
     const DialogoVisto visto = mostra([] { InsereClausulaIn(1, QVariant(true)); });
-    const QString traducao =
-        QStringLiteral("Ocorreu um erro não previsto no banco de dados.\r\n"
-                       "Copie as informações técnicas e envie-as ao suporte.");
+    const QString traducao = QStringLiteral("Ocorreu um erro não previsto no banco de dados.\r\n"
+                                            "Copie as informações técnicas e envie-as ao suporte.");
     EXPECT_EQ(visto.memo, traducao);
     EXPECT_EQ(visto.copiado, textoCopiado(traducao, QStringLiteral("Tipo de dado inválido!")));
     EXPECT_FALSE(visto.visivelDepois);
@@ -95,7 +95,8 @@ TEST_F(ErrorDialog, TwoErrorsInARowCopyOnlyTheSecondPair)
 {
     const DialogoVisto primeiro =
         mostra([] { executaGuardado(QStringLiteral("select * from korva.nao_existe")); });
-    EXPECT_EQ(primeiro.memo, QStringLiteral("Tabela ou visão inexistente ou sem permissão de acesso."));
+    EXPECT_EQ(primeiro.memo,
+              QStringLiteral("Tabela ou visão inexistente ou sem permissão de acesso."));
     EXPECT_TRUE(primeiro.copiado.contains(QStringLiteral("ORA-00942")));
 
     const DialogoVisto segundo =
@@ -120,8 +121,10 @@ TEST_F(ErrorDialog, ErrorWhileTheDialogIsUpGoesToAPlainBoxAndKeepsThePairShown)
     korva::ui::guarded([] { throw std::runtime_error("ORA-00942: table or view does not exist"); });
     EXPECT_TRUE(watch.fired());
     ASSERT_EQ(answers.requests().size(), 1u);
-    EXPECT_EQ(answers.requests().front().text, QStringLiteral("Divisão por zero durante o cálculo."));
-    EXPECT_EQ(memoDepois, QStringLiteral("Tabela ou visão inexistente ou sem permissão de acesso."));
+    EXPECT_EQ(answers.requests().front().text,
+              QStringLiteral("Divisão por zero durante o cálculo."));
+    EXPECT_EQ(memoDepois,
+              QStringLiteral("Tabela ou visão inexistente ou sem permissão de acesso."));
     EXPECT_TRUE(korva::ui::clipboardText().endsWith(
         QStringLiteral("ORA-00942: table or view does not exist\r\n")));
     EXPECT_FALSE(F_Erro->isVisible());
@@ -141,8 +144,9 @@ TEST_F(ErrorDialog, LowerCaseMarkerTakesTheOrdinaryPath)
                                          "Consulte o relatório de inconsistências contábeis."));
     EXPECT_TRUE(visto.copiado.endsWith(QStringLiteral("ORA-20100: ctb_online: lote recusado\r\n")));
     EXPECT_TRUE(erro()->blocos.isEmpty());
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from korva_fis.inconsistencia_contabilizacao")),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from korva_fis.inconsistencia_contabilizacao")),
+        QStringLiteral("0"));
 }
 
 TEST_F(ErrorDialog, MarkerWithoutRecordedInconsistenciesShowsNothingAndStillResets)
@@ -176,8 +180,9 @@ TEST_F(ErrorDialog, MarkerWithRecordedInconsistenciesShowsThemThenEmptiesTheTabl
     EXPECT_EQ(linhas, 3);
     EXPECT_EQ(erro()->blocos, QStringList({kGrava, kZera}));
     EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from korva_fis.inconsistencia_contabilizacao")),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from korva_fis.inconsistencia_contabilizacao")),
+        QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from korva_fis.inconsistencia_pendente")),
               QStringLiteral("0"));
     EXPECT_TRUE(answers.requests().empty());
@@ -216,6 +221,35 @@ TEST_F(ErrorDialog, FailingRecordingShowsThePostingErrorPlainlyAndSkipsTheReset)
     EXPECT_EQ(box.icon, korva::ui::MessageIcon::Error);
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("ORA-20100: CTB_ONLINE: lote 7 recusado\n\n")));
     EXPECT_TRUE(box.text.contains(QStringLiteral("registrar as inconsistências")));
+}
+
+TEST_F(ErrorDialog, FailingListStillReleasesTheWindowAndResetsTheRecord)
+{
+    korva::ui::ScopedMessageResponder answers;
+    EXPECT_THROW(executaSemGuarda(kContabilizaLote1), std::exception);
+    // The connection drops right after the recording and is back for the reset.
+    erro()->depois = [this](const QString& bloco) {
+        if (bloco == kGrava)
+            derrubaConexao();
+    };
+    erro()->antes = [this](const QString& bloco) {
+        if (bloco == kZera)
+            m_dm.Database1->adoptHandle(m_host);
+    };
+    ModalWatch watch([](QWidget* modal) { modal->close(); });
+    korva::ui::guarded([] { throw std::runtime_error("ORA-20100: CTB_ONLINE: lote 1 recusado"); });
+    QTest::qWait(50);
+    EXPECT_FALSE(watch.fired());
+    EXPECT_EQ(erro()->blocos, QStringList({kGrava, kZera}));
+    EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
+    ASSERT_EQ(answers.requests().size(), 1u);
+    EXPECT_TRUE(answers.requests().front().text.startsWith(
+        QStringLiteral("ORA-20100: CTB_ONLINE: lote 1 recusado\n\nNão foi possível listar")));
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from korva_fis.inconsistencia_contabilizacao")),
+        QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from korva_fis.inconsistencia_pendente")),
+              QStringLiteral("0"));
 }
 
 TEST_F(ErrorDialog, HandlerFallsBackToThePlainMessageOnceTheDialogIsGone)

@@ -75,16 +75,16 @@ TEST_F(InconsistencyWindow, GridListsTheRecordedRowsByDateThenSpeciesWithTheirCo
     QAbstractItemModel* model = janela->cxGrid1DBTableView1->model();
     ASSERT_EQ(model->rowCount(), 3);
 
-    const QStringList headings = {QStringLiteral("Empresa"), QStringLiteral("Data"),
-                                  QStringLiteral("Chave"),   QStringLiteral("Espécie"),
+    const QStringList headings = {QStringLiteral("Empresa"),   QStringLiteral("Data"),
+                                  QStringLiteral("Chave"),     QStringLiteral("Espécie"),
                                   QStringLiteral("Documento"), QStringLiteral("Descrição")};
     const int widths[] = {76, 74, 69, 126, 146};
     ASSERT_EQ(model->columnCount(), 6);
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(model->headerData(c, Qt::Horizontal).toString(), headings[c]);
-        EXPECT_EQ(model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole)
-                      .value<Qt::Alignment>(),
-                  Qt::AlignCenter);
+        EXPECT_EQ(
+            model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+            Qt::AlignCenter);
         if (c < 5) {
             EXPECT_EQ(janela->cxGrid1DBTableView1->columnWidth(c), widths[c]) << c;
         }
