@@ -8,6 +8,7 @@
 #include "unitsloader.h"
 
 #include "datamodule_library.h"
+#include "tf_erro.h"
 
 #include <QObject>
 
@@ -29,6 +30,9 @@ template <class T> void destroyGlobal(T*& reference)
 }
 
 const GlobalObject kGlobalObjects[] = {
+    // 5: the error dialog. A window needs the widget application; when the host has none yet,
+    // DBSync makes the dialog once it has made the application.
+    {[] { CriaF_Erro(); }, [] { destroyGlobal(F_Erro); }},
     // 6: the data module, last; its creation loads the localizer file.
     {[] { DataModule_Library = new TDataModule_Library(); },
      [] { destroyGlobal(DataModule_Library); }},

@@ -5,11 +5,13 @@
 #include "sessionparameters.h"
 
 #include "datamodule_library.h"
+#include "tf_erro.h"
 #include "db/database.h"
 #include "db/databaseerror.h"
 #include "db/params.h"
 #include "i18n/languagedispatcher.h"
 #include "ui/application.h"
+#include "ui/keypreview.h"
 
 #include <stdexcept>
 
@@ -39,8 +41,8 @@ void sincronizaBanco(korva_db* handle)
     if (!DataModule_Library)
         throw std::runtime_error("DBSync: o módulo já foi liberado (LibExit).");
     garanteAplicacao();
-    // The handler of unhandled exceptions (the error dialog's Translate) is installed here once the
-    // error dialog is part of the module.
+    CriaF_Erro();
+    InstalaTranslate();
 
     db::Database* database = DataModule_Library->Database1;
     database->close();
@@ -63,6 +65,8 @@ void liberaModulo()
 void descarregaModulo()
 {
     LiberaObjetosGlobais();
+    // The host's application outlives the library: nothing of the library's code may stay on it.
+    ui::removeKeyPreview();
     ui::releaseOwnedApplication();
 }
 

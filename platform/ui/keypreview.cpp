@@ -58,14 +58,25 @@ private:
     bool m_resending = false;
 };
 
-void installKeyPreview()
+QPointer<KeyPreviewFilter>& installedFilter()
 {
     static QPointer<KeyPreviewFilter> filter;
+    return filter;
+}
+
+void installKeyPreview()
+{
+    QPointer<KeyPreviewFilter>& filter = installedFilter();
     auto* app = QCoreApplication::instance();
     if (filter || !app)
         return;
     filter = new KeyPreviewFilter(app);
     app->installEventFilter(filter);
+}
+
+void removeKeyPreview()
+{
+    delete installedFilter().data();
 }
 
 } // namespace korva::ui

@@ -1,0 +1,148 @@
+// The inconsistency window: list query, grid, the print button and the report behind it.
+#include "tf_processarcontabilizacaoinconsistencia.h"
+
+#include "querygrid.h"
+#include "relatorio_inconsistencias.h"
+
+#include "forms/toolbarstrip.h"
+#include "serverroutines.h"
+
+#include "core/datetime.h"
+#include "db/query.h"
+#include "report/querypipeline.h"
+#include "report/report.h"
+#include "ui/guard.h"
+#include "ui/show.h"
+#include "ui/speedbutton.h"
+
+#include <QBoxLayout>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList kSqlInconsistencia = {
+    u"select i.*,"_s,
+    u"       substr(i.descricao_erro, 1, 250) descricao"_s,
+    u"  from korva_fis.inconsistencia_contabilizacao i"_s,
+    u"order by i.data,"_s,
+    u"         i.especie"_s,
+    u" "_s,
+};
+
+std::vector<GridColumn> colunasGrade()
+{
+    return {
+        {u"cxGrid1DBTableView1CODIGO_EMPRESA"_s, u"Empresa"_s, u"CODIGO_EMPRESA"_s, 76},
+        {u"cxGrid1DBTableView1DATA"_s, u"Data"_s, u"DATA"_s, 74},
+        {u"cxGrid1DBTableView1CHAVE"_s, u"Chave"_s, u"CHAVE"_s, 69},
+        {u"cxGrid1DBTableView1ESPECIE"_s, u"Espécie"_s, u"ESPECIE"_s, 126},
+        {u"cxGrid1DBTableView1DOCUMENTO"_s, u"Documento"_s, u"DOCUMENTO"_s, 146},
+        {u"cxGrid1DBTableView1DESCRICAO"_s, u"Descrição"_s, u"DESCRICAO"_s, 0},
+    };
+}
+
+} // namespace
+
+TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* parent)
+    : TF_Single_Form5(parent)
+{
+    setObjectName(u"F_ProcessarContabilizacaoInconsistencia"_s);
+    setWindowTitle(u"Inconsistências Contábeis"_s);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    resize(885, 560);
+
+    korva::forms::ToolBarStrip strip;
+    strip.ToolBar1 = ToolBar1;
+    strip.buttons = qobject_cast<QBoxLayout*>(ToolBar1->layout());
+    ToolButton1 = korva::forms::addToolDivider(strip, u"ToolButton1"_s, 8);
+    B_Imprime = new korva::ui::SpeedButton(u"B_Imprime"_s, ToolBar1);
+    B_Imprime->setCaption(u"&Imprime"_s);
+    B_Imprime->setHint(u"Imprimir o relatório"_s);
+    B_Imprime->setToolButtonStyle(Qt::ToolButtonTextOnly); // no picture
+    B_Imprime->setOnClick(bind(&TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick));
+    strip.buttons->addWidget(B_Imprime);
+
+    Q_Inconsistencia = new korva::db::Query(u"Data_Base"_s, this);
+    Q_Inconsistencia->setObjectName(u"Q_Inconsistencia"_s);
+    Q_Inconsistencia->setSql(kSqlInconsistencia);
+
+    cxGrid1 = new QueryGrid(Q_Inconsistencia, colunasGrade(), u"Total:,0"_s, body());
+    cxGrid1->setObjectName(u"cxGrid1"_s);
+    cxGrid1->model()->setObjectName(u"DS_Inconsistencia"_s); // the grid's link to the query
+    cxGrid1DBTableView1 = cxGrid1->view();
+    cxGrid1DBTableView1->setObjectName(u"cxGrid1DBTableView1"_s);
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(cxGrid1);
+
+    Q_Relatorio = std::make_unique<korva::report::QueryPipeline>(Q_Inconsistencia);
+    Relatorio = new korva::report::Report(RelatorioInconsistenciasTemplate(), this);
+    Relatorio->setObjectName(u"Relatorio"_s);
+    Relatorio->setPipeline(Q_Relatorio.get());
+    Relatorio->beforePrint = [this](korva::report::Report&) { RelatorioBeforePrint(Relatorio); };
+}
+
+TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia()
+{
+    // The report reads through the pipeline: it goes first.
+    delete Relatorio;
+    Relatorio = nullptr;
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::FormCreate(QObject* Sender)
+{
+    // The list is open as soon as the window exists, before the creation handler runs.
+    Q_Inconsistencia->open();
+    TF_Single_Form5::FormCreate(Sender);
+    sEmpresaContabil = NomeEmpresa(EmpresaAtual().toDouble());
+    const QString inicio = korva::formatDate(DataServidor());
+    const QString fim = korva::formatDate(DataServidor());
+    sPeriodoContabil = inicio + u" a "_s + fim;
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::FormShow(QObject* Sender)
+{
+    TF_Single_Form5::FormShow(Sender);
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(QObject*)
+{
+    Relatorio->setDeviceType(u"Printer"_s);
+    if (!Relatorio->print() && !Relatorio->errorString().isEmpty())
+        throw std::runtime_error(Relatorio->errorString().toStdString());
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint(QObject*)
+{
+    Relatorio->layout().findItem(u"pplbEmpresa"_s)->text = sEmpresaContabil;
+    Relatorio->layout().findItem(u"pplbPeriodo"_s)->text = sPeriodoContabil;
+}
+
+TF_ProcessarContabilizacaoInconsistencia* CriaF_ProcessarContabilizacaoInconsistencia()
+{
+    // The creation handler runs inside the guard; its error is taken here instead of going to the
+    // handler of unhandled exceptions, so that it reaches the caller.
+    std::exception_ptr erro;
+    TF_ProcessarContabilizacaoInconsistencia* janela = nullptr;
+    {
+        korva::ui::ScopedExceptionHandler captura([&erro](std::exception_ptr e) {
+            if (!erro)
+                erro = e;
+        });
+        janela = korva::ui::Form::create<TF_ProcessarContabilizacaoInconsistencia>();
+    }
+    if (erro) {
+        korva::ui::release(janela);
+        std::rethrow_exception(erro);
+    }
+    return janela;
+}
