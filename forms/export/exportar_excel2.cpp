@@ -37,6 +37,8 @@ void writeField(xlsx::Worksheet& sheet, int column, int row, const db::Field& fi
 
 void writeWorkbook(xlsx::Workbook& xls, db::Query& query, const QString& caminho)
 {
+    if (!query.isActive())
+        throw std::logic_error("the query to export is not open");
     xls.sheet(0).clear();
     xls.setFileName(caminho);
     xls.addSheet();

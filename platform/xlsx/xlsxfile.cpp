@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -147,8 +148,13 @@ void writeXlsxFile(const QString& path, const std::vector<const Worksheet*>& she
         fail(path, "the workbook could not be started");
     try {
         Formats formats(book);
-        for (const Worksheet* sheet : sheets)
+        QSet<QString> names; // the format takes names without regard to case
+        for (const Worksheet* sheet : sheets) {
+            if (names.contains(sheet->name().toLower()))
+                fail(path, "two sheets are named '" + sheet->name().toStdString() + "'");
+            names.insert(sheet->name().toLower());
             writeSheet(book, formats, *sheet, path);
+        }
     } catch (...) {
         workbook_close(book);
         throw;
