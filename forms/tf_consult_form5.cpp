@@ -2,6 +2,7 @@
 #include "forms/tf_consult_form5.h"
 
 #include "db/query.h"
+#include "search/querycomposer.h"
 #include "ui/show.h"
 #include "ui/speedbutton.h"
 
@@ -66,7 +67,7 @@ void TF_Consult_Form5::CliqueTitulo(const GridColumn& Column)
 
 void ordenarPorColuna(QStringList& sql, const QString& fieldName)
 {
-    const QString orderMarker = QStringLiteral("/* Clausula ORDER BY */");
+    const QString orderMarker = QString::fromUtf16(search::kSortMarker);
     qsizetype last = -1;
     for (qsizetype i = sql.size() - 1; i >= 0; --i) {
         if (sql[i].contains(orderMarker)) {
@@ -77,16 +78,9 @@ void ordenarPorColuna(QStringList& sql, const QString& fieldName)
     if (last > 0)
         sql.erase(sql.begin() + last, sql.end());
     else
-        sql.append(QStringLiteral("/* Clausula WHERE */"));
+        sql.append(QString::fromUtf16(search::kFilterMarker));
     sql.append(orderMarker);
-    sql.append(QStringLiteral("ORDER BY ") + identificadorEntreAspas(fieldName));
-}
-
-QString identificadorEntreAspas(const QString& name)
-{
-    QString quoted = name;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    sql.append(QStringLiteral("ORDER BY ") + search::sqlQuotedIdentifier(fieldName));
 }
 
 } // namespace korva::forms

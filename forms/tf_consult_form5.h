@@ -3,7 +3,7 @@
 // handler a descendant binds to its grid's title click to re-sort the grid's query by the
 // clicked column.
 //
-// CliqueTitulo works on the statement's marker lines: everything from the last line holding
+// CliqueTitulo works on the statement's marker lines of the search composer (search/): everything from the last line holding
 // "/* Clausula ORDER BY */" on is replaced by that marker and "ORDER BY" with the column's name as
 // a quoted identifier. A statement without the marker (or with it on its first line) first gets a
 // "/* Clausula WHERE */" line. The sort is always ascending.
@@ -60,7 +60,5 @@ private:
 
 // The statement lines sorted by fieldName, by the marker rules above.
 void ordenarPorColuna(QStringList& sql, const QString& fieldName);
-// An identifier in double quotes, inner double quotes doubled.
-QString identificadorEntreAspas(const QString& name);
 
 } // namespace korva::forms
