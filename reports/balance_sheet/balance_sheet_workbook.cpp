@@ -128,7 +128,7 @@ private:
     std::map<int, int> m_widths;
 };
 
-void writeHeader(SheetWriter& out, const BalanceSheetHeader& header)
+void writeHeader(SheetWriter& out, const WorkbookHeader& header)
 {
     out.text(colGrupo, 0, QString::fromUtf8("Balanço Patrimonial"), bold(), false);
     const std::pair<const char*, QString> lines[] = {
@@ -137,7 +137,7 @@ void writeHeader(SheetWriter& out, const BalanceSheetHeader& header)
         {"Período:", header.periodo},
         {"Data Base:", header.dataBase},
         {"Almoxarifado:", header.almoxarifado},
-        {"Ocultar Contas com Saldo Zero:", header.ocultarSaldoZero ? QStringLiteral("Sim")
+        {"Ocultar Contas com Saldo Zero:", header.saldoZero ? QStringLiteral("Sim")
                                                                      : QString::fromUtf8("Não")},
         {"Usuário:", header.nomeUsuario},
     };
@@ -179,10 +179,10 @@ std::optional<qint64> centsOf(const QVariant& amount)
     return std::llround(value * 100.0);
 }
 
-BalanceSheetHeader headerOf(const BalanceSheetParameters& p, const QString& empresaLocal,
+WorkbookHeader workbookHeaderOf(const BalanceSheetParameters& p, const QString& empresaLocal,
                             const QString& empresa, const QString& nomeUsuario)
 {
-    BalanceSheetHeader h;
+    WorkbookHeader h;
     h.empresaLocal = empresaLocal;
     h.empresa = empresa;
     const QString format = QStringLiteral("dd/MM/yyyy");
@@ -193,12 +193,12 @@ BalanceSheetHeader headerOf(const BalanceSheetParameters& p, const QString& empr
         codes << QString::number(code);
     h.almoxarifado = codes.join(u',');
     h.nomeUsuario = nomeUsuario;
-    h.ocultarSaldoZero = p.ocultarSaldoZero;
+    h.saldoZero = p.ocultarSaldoZero;
     return h;
 }
 
 void writeBalanceSheet(xlsx::Worksheet& sheet, const BalanceSheetRows& result,
-                       const BalanceSheetHeader& header)
+                       const WorkbookHeader& header)
 {
     const Columns col(result.columns);
     sheet.clear();
@@ -271,7 +271,7 @@ void writeBalanceSheet(xlsx::Worksheet& sheet, const BalanceSheetRows& result,
 }
 
 void saveBalanceSheetWorkbook(const QString& path, const BalanceSheetRows& rows,
-                              const BalanceSheetHeader& header)
+                              const WorkbookHeader& header)
 {
     xlsx::Workbook book;
     xlsx::Worksheet& sheet = book.sheet(0);

@@ -31,7 +31,7 @@ class Worksheet;
 
 namespace korva::balance_sheet {
 
-struct BalanceSheetHeader
+struct WorkbookHeader
 {
     QString empresaLocal;
     QString empresa;
@@ -39,7 +39,7 @@ struct BalanceSheetHeader
     QString dataBase;  // "dd/mm/yyyy"
     QString almoxarifado; // "4,8"
     QString nomeUsuario;
-    bool ocultarSaldoZero = false;
+    bool saldoZero = false; // zero balances were hidden
 };
 
 // Where the parts of the sheet land (0-based rows, columns as below).
@@ -56,16 +56,16 @@ constexpr int colSaldoComputado = 6;
 } // namespace workbook_layout
 
 // The header texts of a run as the window fills them, from the run's parameters.
-BalanceSheetHeader headerOf(const BalanceSheetParameters& parameters, const QString& empresaLocal,
+WorkbookHeader workbookHeaderOf(const BalanceSheetParameters& parameters, const QString& empresaLocal,
                             const QString& empresa, const QString& nomeUsuario);
 
 // Writes the report into sheet (cleared first).
 void writeBalanceSheet(xlsx::Worksheet& sheet, const BalanceSheetRows& rows,
-                       const BalanceSheetHeader& header);
+                       const WorkbookHeader& header);
 
 // A workbook of that one sheet saved at path; raises xlsx::WorkbookError when it cannot be written.
 void saveBalanceSheetWorkbook(const QString& path, const BalanceSheetRows& rows,
-                              const BalanceSheetHeader& header);
+                              const WorkbookHeader& header);
 
 // An amount in whole cents: a number rounded to the cent, or decimal text read exactly; none for
 // a null.

@@ -1,6 +1,10 @@
 // The export tests' shared fixture.
 #include "exportfixture.h"
 
+#include "report/itemfactory.h"
+#include "report/report.h"
+#include "report/rowsource.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -84,3 +88,23 @@ void writeFile(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
+
+SmallReport::SmallReport()
+{
+    using namespace korva::report;
+    ReportTemplate t;
+    t.name = QStringLiteral("Exporta");
+    t.page.size = QSizeF(215.9, 279.4);
+    t.pageHeader.height = 10;
+    t.pageHeader.add(makeLabel(QStringLiteral("lbTitulo"), QString::fromUtf8("Relatório de Teste"),
+                               {0, 0, 100, 6}, arial(12, true)));
+    t.detail.height = 5;
+    t.detail.add(makeField(QStringLiteral("fdTexto"), QStringLiteral("TEXTO"), {0, 0, 100, 5},
+                           arial(8)));
+    rows = std::make_unique<TableRowSource>(QStringList{QStringLiteral("TEXTO")});
+    rows->append({QStringLiteral("Conta Movimento")});
+    report = std::make_unique<Report>(std::move(t));
+    report->setPipeline(rows.get());
+}
+
+SmallReport::~SmallReport() = default;

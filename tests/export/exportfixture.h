@@ -47,3 +47,17 @@ private:
 
 QByteArray fileBytes(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
+
+namespace korva::report {
+class Report;
+class TableRowSource;
+}
+
+// A one-band report over one text column, "Conta Movimento" its only line, for the PDF exports.
+struct SmallReport
+{
+    SmallReport();
+    ~SmallReport();
+    std::unique_ptr<korva::report::TableRowSource> rows;
+    std::unique_ptr<korva::report::Report> report;
+};

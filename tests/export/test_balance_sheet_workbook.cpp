@@ -8,7 +8,7 @@
 
 #include <QTemporaryDir>
 
-using korva::balance_sheet::BalanceSheetHeader;
+using korva::balance_sheet::WorkbookHeader;
 using korva::balance_sheet::BalanceSheetRows;
 using korva::test::QueryFixture;
 
@@ -16,7 +16,7 @@ namespace {
 
 const QString kAmount = QStringLiteral("#,##0.00;(#,##0.00)");
 
-XlsxSheet written(const BalanceSheetRows& rows, const BalanceSheetHeader& header = {})
+XlsxSheet written(const BalanceSheetRows& rows, const WorkbookHeader& header = {})
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("balanco.xlsx"));
@@ -41,7 +41,7 @@ BalanceSheetRows rowsOf(const std::vector<QVariantList>& lines)
 TEST_F(QueryFixture, DemoBalanceSheetWorkbookKeepsTheReportsStructureAndFigures)
 {
     const auto parameters = demoParameters();
-    const BalanceSheetHeader header = korva::balance_sheet::headerOf(
+    const WorkbookHeader header = korva::balance_sheet::workbookHeaderOf(
         parameters, QStringLiteral(" <Todas>"), QStringLiteral("EMPRESA DEMO"), QStringLiteral("KORVA"));
     const XlsxSheet s = written(run(parameters), header);
 

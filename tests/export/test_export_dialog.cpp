@@ -2,7 +2,6 @@
 // empty-path check, the save paths of both formats, the browse dialog, "Excel" at every show,
 // exportar_relatorio's modal run; and the consultation base's title-click re-sort.
 #include "exportfixture.h"
-#include "fixtures.h"
 #include "xlsxreadback.h"
 
 #include "forms/export/tf_relatorioexportar.h"
@@ -32,14 +31,10 @@ protected:
     void SetUp() override
     {
         ExportFixture::SetUp();
-        m_rows = fixture::ledgerRows({{1, QStringLiteral("ATIVO"), 101, QStringLiteral("BANCOS"),
-                                       QStringLiteral("Conta Movimento"), 1500.0}});
-        m_report = std::make_unique<korva::report::Report>(fixture::ledgerTemplate());
-        m_report->setPipeline(m_rows.get());
         m_query = tableQuery();
         m_dialog = korva::ui::Form::create<TF_RelatorioExportar>();
         m_dialog->Q_Registro = m_query.get();
-        m_dialog->ppRelatorio = m_report.get();
+        m_dialog->ppRelatorio = m_report;
         korva::ui::showNonModal(m_dialog);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dialog));
     }
@@ -64,8 +59,8 @@ protected:
         QTest::mouseClick(m_dialog->B_Localiza, Qt::LeftButton);
     }
 
-    std::unique_ptr<korva::report::TableRowSource> m_rows;
-    std::unique_ptr<korva::report::Report> m_report;
+    SmallReport m_small;
+    korva::report::Report* m_report = m_small.report.get();
     std::unique_ptr<korva::db::Query> m_query;
     QPointer<TF_RelatorioExportar> m_dialog;
 };
@@ -168,11 +163,11 @@ TEST_F(ExportDialog, PrintFormOpensTheDialogModallyWithItsArguments)
         TF_RelatorioExportar* shown = korva::forms::F_RelatorioExportar;
         ASSERT_NE(shown, nullptr);
         seen = shown->isModal() && shown->Q_Registro == m_query.get() &&
-               shown->ppRelatorio == m_report.get() && shown->NumeroTotalColunas == 7 &&
+               shown->ppRelatorio == m_report && shown->NumeroTotalColunas == 7 &&
                shown->cxComboFormaExportar->currentIndex() == 0;
         shown->B_Sair->Click();
     });
-    form->exportar_relatorio(m_query.get(), m_report.get(), 7);
+    form->exportar_relatorio(m_query.get(), m_report, 7);
     EXPECT_TRUE(seen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(korva::forms::F_RelatorioExportar.isNull());

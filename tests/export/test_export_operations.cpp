@@ -4,8 +4,6 @@
 // back with pdftotext.
 #include "exportfixture.h"
 #include "fakeexcel.h"
-#include "fixtures.h"
-#include "pdfreadback.h"
 #include "xlsxreadback.h"
 
 #include "automation/registry.h"
@@ -17,6 +15,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 
 using korva::forms::TF_Print_Form5;
 using korva::ui::MessageButton;
@@ -310,17 +309,18 @@ TEST_F(ExportOperations, SpreadsheetApplicationExportFailsWithoutTheApplicationO
 
 TEST_F(ExportOperations, PdfExportWritesTheReportAndAsksBeforeReplacing)
 {
-    const auto rows = fixture::ledgerRows({{1, QStringLiteral("ATIVO"), 101, QStringLiteral("BANCOS"),
-                                            QStringLiteral("Conta Movimento"), 1500.0}});
-    korva::report::Report report(fixture::ledgerTemplate());
-    report.setPipeline(rows.get());
-    report.setClock(fixture::fixedClock);
+    SmallReport small;
+    korva::report::Report& report = *small.report;
 
     const QString file = path(QStringLiteral("relatorio.pdf"));
     m_form->exportar_pdf(&report, file);
     EXPECT_EQ(texts(), QStringList{kSucesso});
     EXPECT_EQ(report.deviceType(), QStringLiteral("PDFFile"));
-    const QString text = runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(60000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Relatório de Teste"))) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Conta Movimento")) << text.toStdString();
 
     // Refused: the file stays as it was. Accepted: it is replaced.
