@@ -49,4 +49,12 @@ ui::SpeedButton* TF_Global_Form5::addToolButton(const QString& name, const QStri
     return forms::addToolButton(strip, name, caption, hint, glyph);
 }
 
+QWidget* TF_Global_Form5::addToolDivider(const QString& name, int width)
+{
+    ToolBarStrip strip;
+    strip.ToolBar1 = ToolBar1;
+    strip.buttons = m_buttonRow;
+    return forms::addToolDivider(strip, name, width);
+}
+
 } // namespace korva::forms

@@ -34,6 +34,8 @@ protected:
     // Appends a toolbar button (toolbar style, own glyph) after the ones already there.
     ui::SpeedButton* addToolButton(const QString& name, const QString& caption,
                                    const QString& hint, ui::Glyph glyph);
+    // Appends a tool-bar divider of the given width after the buttons already there.
+    QWidget* addToolDivider(const QString& name, int width);
 
 private:
     QWidget* m_body = nullptr;

@@ -21,7 +21,8 @@
 //
 // Create it (and descendants) with ui::Form::create<T>() so FormCreate runs. It has no Esc
 // shortcut. Preview() is defined with the preview window (forms/preview); the export operations
-// come with the export component.
+// and their spreadsheet writer XLS with the export component (forms/export, link
+// korva_forms_export).
 #pragma once
 
 #include "ui/form.h"
@@ -43,11 +44,16 @@ class Report;
 namespace korva::i18n {
 class TranslationComponent;
 }
+namespace korva::xlsx {
+class Workbook;
+}
 namespace korva::ui {
 class SpeedButton;
 }
 
 namespace korva::forms {
+
+class PrintFormExport;
 
 class TF_Print_Form5 : public ui::Form
 {
@@ -98,7 +104,21 @@ public:
     // Shows Report in the preview window; defined in forms/preview (link korva_forms_preview).
     void Preview(QObject* Sender, report::Report* Report);
 
+    // Export operations and the spreadsheet writer, whose sheets outlive one export; defined in
+    // forms/export.
+    xlsx::Workbook& XLS();
+    void exportar_excel(db::Query* Q_Registro, const QString& caminho, qint32 NumeroTotalColunas);
+    void exportar_excel2(db::Query* Q_Registro, const QString& caminho);
+    void exportar_pdf(report::Report* ppRelatorio, const QString& caminho);
+    void abrir_planilha(const QString& arquivo);
+    void abrir_planilha_excel(const QString& arquivo);
+    void abrir_planilha_openoffice(const QString& arquivo);
+    void exportar_relatorio(db::Query* Q_Registro, report::Report* ppRelatorio,
+                            qint32 NumeroTotalColunas);
+
 private:
+    PrintFormExport& exportState();
+
     void ProtegeVisualiza(QObject* Sender);
     void ProtegeImprime(QObject* Sender);
     void runGuarded(const ui::NotifyEvent& captured, QObject* Sender);
@@ -110,6 +130,7 @@ private:
     QWidget* m_body = nullptr;
     std::unique_ptr<QPrinter> m_printer;
     QPrintDialog* m_printDialog = nullptr;
+    PrintFormExport* m_export = nullptr; // a child object, made on first use
 };
 
 } // namespace korva::forms

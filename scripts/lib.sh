@@ -2,7 +2,7 @@
 
 KORVA_PACKAGES=(build-essential cmake ninja-build ccache pkg-config clang
   qt6-base-dev qt6-l10n-tools libgl-dev libsqlite3-dev libxlsxwriter-dev
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils unzip
   libintelrdfpmath-dev)
 
 korva_setup() {
