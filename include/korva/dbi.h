@@ -70,6 +70,8 @@ KORVA_DBI_API int korva_bind_null(korva_stmt* st, const char* name);
 KORVA_DBI_API int korva_bind_int64(korva_stmt* st, const char* name, int64_t value);
 KORVA_DBI_API int korva_bind_double(korva_stmt* st, const char* name, double value);
 KORVA_DBI_API int korva_bind_text(korva_stmt* st, const char* name, const char* utf8, int bytes);
+/* days as korva_set_sysdate takes them: 0 or less binds NULL; NaN, infinities and dates after
+ * 9999 are refused (KORVA_ERROR, ORA-01841). */
 KORVA_DBI_API int korva_bind_datetime(korva_stmt* st, const char* name, double days);
 KORVA_DBI_API int korva_bind_blob(korva_stmt* st, const char* name, const void* data, int bytes);
 

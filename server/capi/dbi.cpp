@@ -92,8 +92,16 @@ template <typename F> int guarded(korva_db* db, F&& f)
     }
 }
 
-// Latest SYSDATE a session clock may be fixed at: the last moment of 31 December 9999.
-constexpr double kLastDay = 2958466.0;
+// A day number a host may hand in: a number, not after the last moment of 31 December 9999 (0
+// or less means no date, as everywhere in the API).
+bool validDays(double days)
+{
+    return std::isfinite(days) && days < 2958466.0;
+}
+
+constexpr const char* kDateRange =
+    "(full) year must be between -4713 and +9999, and not be 0: a date of the years 1 to 9999 "
+    "is needed";
 
 int bindValue(korva_stmt* st, const char* name, const Value& v)
 {
@@ -247,8 +255,15 @@ try {
 }
 
 int korva_bind_datetime(korva_stmt* st, const char* name, double days)
-{
+try {
+    if (st && !validDays(days)) {
+        st->db->error = korva::sql::Error::format(1841, kDateRange);
+        return KORVA_ERROR;
+    }
     return bindValue(st, name, days <= 0 ? Value() : Value::date(days));
+} catch (...) {
+    recordError(owner(st));
+    return KORVA_ERROR;
 }
 
 int korva_bind_blob(korva_stmt* st, const char* name, const void* data, int bytes)
@@ -429,10 +444,8 @@ int korva_set_sysdate(korva_db* db, double days)
 try {
     if (!db || !db->session)
         return KORVA_MISUSE;
-    if (!std::isfinite(days) || days >= kLastDay) {
-        db->error = korva::sql::Error::format(
-            1841, "(full) year must be between -4713 and +9999, and not be 0: the clock can be "
-                  "fixed at a date of the years 1 to 9999 only");
+    if (!validDays(days)) {
+        db->error = korva::sql::Error::format(1841, kDateRange);
         return KORVA_ERROR;
     }
     if (days <= 0)

@@ -67,7 +67,14 @@ if echo "select 1 from dual;" | "$host" sql "$dir/missing.db" > /dev/null 2>&1; 
 if "$host" init-db "$dir/t.db" > /dev/null 2>&1; then echo "init-db overwrote a database"; fail=1; fi
 
 # init-db: synthetic data at scale 1, and arguments it refuses with its usage (status 2).
-"$host" init-db "$dir/scale.db" --scale 1 > /dev/null || { echo "init-db --scale 1 failed"; fail=1; }
+"$host" init-db "$dir/scale.db" --scale 1 > "$dir/out" || { echo "init-db --scale 1 failed"; fail=1; }
+grep -q 'scale 1: about [0-9]* MB' "$dir/out" || { echo "init-db --scale did not state the size:"; cat "$dir/out"; fail=1; }
+# A scale far beyond the free space is refused before anything is written.
+"$host" init-db "$dir/huge.db" --scale 1000000 > /dev/null 2> "$dir/err"
+status=$?
+if [ $status -ne 1 ] || ! grep -q 'MB free' "$dir/err" || ls "$dir" | grep -q huge; then
+  echo "init-db --scale 1000000: status $status, $(cat "$dir/err")"; ls "$dir"; fail=1
+fi
 n=$(echo "select count(*) from korva_mat.almoxarifado;" | "$host" sql "$dir/scale.db" | tail -1)
 if [ "${n:-0}" -le 7 ]; then echo "scale data missing (warehouses: $n)"; fail=1; fi
 for args in "--scale 0" "--demo --scale 2" "--bogus"; do

@@ -83,15 +83,20 @@ TEST_F(CApiGuard, EveryColumnReaderSurvivesAValueOutsideTheDateRange)
     korva_finalize(st);
 }
 
-TEST_F(CApiGuard, TheClockRefusesValuesThatAreNoDate)
+TEST_F(CApiGuard, TheClockAndDateBindsRefuseValuesThatAreNoDate)
 {
     const double refused[] = {std::numeric_limits<double>::quiet_NaN(),
                               std::numeric_limits<double>::infinity(),
                               -std::numeric_limits<double>::infinity(), 2958466.0, 1e300};
+    korva_stmt* st = nullptr;
+    ASSERT_EQ(korva_prepare(db, "select :d from dual", &st), KORVA_OK);
     for (double days : refused) {
         EXPECT_EQ(korva_set_sysdate(db, days), KORVA_ERROR) << days;
         EXPECT_NE(std::strstr(korva_errmsg(db), "ORA-01841"), nullptr) << korva_errmsg(db);
+        EXPECT_EQ(korva_bind_datetime(st, "d", days), KORVA_ERROR) << days;
+        EXPECT_NE(std::strstr(korva_errmsg(db), "ORA-01841"), nullptr) << korva_errmsg(db);
     }
+    korva_finalize(st);
     // The session kept its real clock and reads it without trouble.
     EXPECT_NE(scalar(db, "select to_char(sysdate, 'YYYY') from dual"), "NULL");
     // The last second of 9999 is the latest clock there is.
