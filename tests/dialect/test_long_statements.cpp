@@ -78,6 +78,12 @@ std::vector<LongCase> longCases()
          joined(8000, "select sysdate d, :b from korva_fis.empresa", " union all "), ""},
         {"8,000 columns with a division and a concatenation each",
          "select " + joined(8000, "a / b || c", ", ") + " from dual order by 1, 2, 3", ""},
+        {"an UPDATE with 8,000 qualified assignments",
+         "update korva_mat.almoxarifado a set " + joined(8000, "a.nome = a.nome || 'x'", ", ") +
+             " where a.codigo_almoxarifado = :c",
+         ""},
+        {"8,000 sort keys", "select 1 from dual order by " + joined(8000, "codigo desc", ", "),
+         ""},
         {"a long chain of divisions and sums", "select " + joined(16000, "1 / 2", " + ") +
                                                    " from dual", ""},
         {"5,000 alternations of || and + nest one call per alternation", alternating,
