@@ -71,7 +71,12 @@ std::vector<LongCase> longCases()
     std::string alternating = "select 1";
     for (int i = 0; i < 5000; ++i)
         alternating += " || 2 + 3";
+    std::string block = "begin ";
+    for (int i = 0; i < 8000; ++i)
+        block += "korva.pkg_korva.set_empresa(:e" + std::to_string(i) + "); ";
+    block += "end;";
     return {
+        {"a block of 8,000 calls with a bind each", block, ""},
         {"16,000 concatenated operands",
          "select " + joined(16000, "codigo || 'x'", " || ") + " from dual", ""},
         {"8,000 UNION ALL branches over qualified tables",
@@ -100,8 +105,8 @@ TEST(LongStatements, TranslateOnASmallStackOrFailClearly)
         SCOPED_TRACE(c.what);
         size_t length = 0;
         const auto error = onSmallStack([&] {
-            const auto t = korva::sql::translate(c.sql);
-            length = t.steps.at(0).text.size();
+            for (const auto& step : korva::sql::translate(c.sql).steps)
+                length += step.text.size();
         });
         if (*c.error) {
             ASSERT_TRUE(error.has_value());
