@@ -15,8 +15,8 @@ using namespace korva::test;
 
 namespace {
 
-// Runs f on a thread with a 512 KiB stack; returns the error text it threw, if any. Unbounded
-// recursion over a long statement overflows such a stack and ends the test process.
+// Runs f on a thread with a 512 KiB stack (more under the address sanitizer); returns the
+// error text it threw, if any. Unbounded recursion over a long statement overflows such a stack and ends the test process.
 std::optional<std::string> onSmallStack(const std::function<void()>& f)
 {
     struct Job
@@ -26,7 +26,12 @@ std::optional<std::string> onSmallStack(const std::function<void()>& f)
     } job{&f, {}};
     pthread_attr_t attr;
     pthread_attr_init(&attr);
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer makes every frame several times larger.
+    pthread_attr_setstacksize(&attr, 4 * 1024 * 1024);
+#else
     pthread_attr_setstacksize(&attr, 512 * 1024);
+#endif
     pthread_t thread;
     const int rc = pthread_create(
         &thread, &attr,
