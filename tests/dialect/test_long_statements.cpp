@@ -16,7 +16,8 @@ using namespace korva::test;
 namespace {
 
 // Runs f on a thread with a 512 KiB stack (more under the address sanitizer); returns the
-// error text it threw, if any. Unbounded recursion over a long statement overflows such a stack and ends the test process.
+// error text it threw, if any. Unbounded recursion over a long statement overflows such a
+// stack and ends the test process.
 std::optional<std::string> onSmallStack(const std::function<void()>& f)
 {
     struct Job
