@@ -49,6 +49,7 @@ Translation translateBlock(std::string_view text, const std::vector<Token>& toke
     }
 
     Translation out;
+    BindCollector binds{out.binds};
     size_t k = 1;
     while (k < last) {
         // One statement: up to the next ';' outside parentheses.
@@ -74,7 +75,7 @@ Translation translateBlock(std::string_view text, const std::vector<Token>& toke
             // NULL; does nothing
         } else if (head == "INSERT" || head == "UPDATE" || head == "DELETE" || head == "MERGE") {
             out.steps.push_back(translateStatement(text, tokens, begin, end, Step::Kind::Dml,
-                                                   target, out.binds, hints));
+                                                   target, binds, hints));
         } else if (head == "COMMIT" || head == "ROLLBACK") {
             Step s;
             s.kind = Step::Kind::Transaction;
@@ -112,7 +113,7 @@ Translation translateBlock(std::string_view text, const std::vector<Token>& toke
                             tokens[sig[k]].offset);
             // Run the call as "SELECT name(args)": same rules as any expression.
             Step s = translateStatement(text, tokens, begin, end, Step::Kind::Call, target,
-                                        out.binds, hints);
+                                        binds, hints);
             s.text = "SELECT " + s.text;
             out.steps.push_back(std::move(s));
         } else {

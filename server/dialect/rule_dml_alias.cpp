@@ -27,6 +27,7 @@ void unqualifyAssignments(Nodes& seq, int from)
 {
     bool inSet = false;
     bool assignmentStart = false;
+    SeqEdits edits;
     for (int i = from; i < static_cast<int>(seq.size()); ++i) {
         const Node& n = seq[static_cast<size_t>(i)];
         if (n.isBlank())
@@ -36,13 +37,15 @@ void unqualifyAssignments(Nodes& seq, int from)
             continue;
         }
         if (n.isWord("WHERE") || n.isWord("RETURNING"))
-            return;
+            break;
         if (inSet && assignmentStart && n.kind == TokenKind::Word &&
             i + 2 < static_cast<int>(seq.size()) && seq[static_cast<size_t>(i + 1)].isPunct('.')) {
-            seq.erase(seq.begin() + i, seq.begin() + i + 2);
+            edits.replace(i, i + 2, {});
+            i += 1;
         }
         assignmentStart = inSet && n.isPunct(',');
     }
+    edits.apply(seq);
 }
 
 } // namespace

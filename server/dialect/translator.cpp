@@ -7,7 +7,6 @@
 #include "rules.h"
 
 #include <cstdio>
-#include <unordered_set>
 
 namespace korva::sql {
 
@@ -67,7 +66,7 @@ std::string oracleName(std::string_view t)
 
 Step translateStatement(std::string_view text, const std::vector<Token>& tokens, size_t begin,
                         size_t end, Step::Kind kind, const TargetDialect& target,
-                        std::vector<std::string>& allBinds, const SchemaHints* hints)
+                        BindCollector& allBinds, const SchemaHints* hints)
 {
     RuleContext ctx{target, {}, kind == Step::Kind::Ddl, hints, 0, {}};
     Nodes tree = buildTree(text, tokens, begin, end);
@@ -88,10 +87,9 @@ Step translateStatement(std::string_view text, const std::vector<Token>& tokens,
     step.kind = kind;
     step.text = emit(tree);
     step.binds = ctx.binds;
-    const std::unordered_set<std::string> known(allBinds.begin(), allBinds.end());
     for (const auto& b : ctx.binds)
-        if (b != kSysdateBind && b != kUserBind && !known.count(b))
-            allBinds.push_back(b);
+        if (b != kSysdateBind && b != kUserBind)
+            allBinds.add(b);
     return step;
 }
 
@@ -148,7 +146,8 @@ Translation translate(std::string_view text, Target targetKind, const SchemaHint
         return out;
     } else
         throw Error(900, "invalid SQL statement", tokens[sig[0]].offset);
-    out.steps.push_back(translateStatement(text, tokens, 0, end, kind, *target, out.binds, hints));
+    BindCollector binds{out.binds};
+    out.steps.push_back(translateStatement(text, tokens, 0, end, kind, *target, binds, hints));
     return out;
 }
 

@@ -15,8 +15,9 @@ using namespace korva::test;
 
 namespace {
 
-// Runs f on a thread with a 512 KiB stack; returns the error text it threw, if any. Unbounded
-// recursion over a long statement overflows such a stack and ends the test process.
+// Runs f on a thread with a 512 KiB stack (more under the address sanitizer); returns the
+// error text it threw, if any. Unbounded recursion over a long statement overflows such a
+// stack and ends the test process.
 std::optional<std::string> onSmallStack(const std::function<void()>& f)
 {
     struct Job
@@ -26,7 +27,12 @@ std::optional<std::string> onSmallStack(const std::function<void()>& f)
     } job{&f, {}};
     pthread_attr_t attr;
     pthread_attr_init(&attr);
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer makes every frame several times larger.
+    pthread_attr_setstacksize(&attr, 4 * 1024 * 1024);
+#else
     pthread_attr_setstacksize(&attr, 512 * 1024);
+#endif
     pthread_t thread;
     const int rc = pthread_create(
         &thread, &attr,
@@ -71,13 +77,24 @@ std::vector<LongCase> longCases()
     std::string alternating = "select 1";
     for (int i = 0; i < 5000; ++i)
         alternating += " || 2 + 3";
+    std::string block = "begin ";
+    for (int i = 0; i < 8000; ++i)
+        block += "korva.pkg_korva.set_empresa(:e" + std::to_string(i) + "); ";
+    block += "end;";
     return {
+        {"a block of 8,000 calls with a bind each", block, ""},
         {"16,000 concatenated operands",
          "select " + joined(16000, "codigo || 'x'", " || ") + " from dual", ""},
         {"8,000 UNION ALL branches over qualified tables",
          joined(8000, "select sysdate d, :b from korva_fis.empresa", " union all "), ""},
         {"8,000 columns with a division and a concatenation each",
          "select " + joined(8000, "a / b || c", ", ") + " from dual order by 1, 2, 3", ""},
+        {"an UPDATE with 8,000 qualified assignments",
+         "update korva_mat.almoxarifado a set " + joined(8000, "a.nome = a.nome || 'x'", ", ") +
+             " where a.codigo_almoxarifado = :c",
+         ""},
+        {"8,000 sort keys", "select 1 from dual order by " + joined(8000, "codigo desc", ", "),
+         ""},
         {"a chain of divisions and sums", "select " + joined(300, "1 / 2", " + ") + " from dual",
          ""},
         // Decimal arithmetic nests one call per operator, as SQLite's own parser would.
@@ -97,8 +114,8 @@ TEST(LongStatements, TranslateOnASmallStackOrFailClearly)
         SCOPED_TRACE(c.what);
         size_t length = 0;
         const auto error = onSmallStack([&] {
-            const auto t = korva::sql::translate(c.sql);
-            length = t.steps.at(0).text.size();
+            for (const auto& step : korva::sql::translate(c.sql).steps)
+                length += step.text.size();
         });
         if (*c.error) {
             ASSERT_TRUE(error.has_value());
