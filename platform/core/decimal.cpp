@@ -12,6 +12,7 @@ extern "C" {
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 
@@ -332,7 +333,11 @@ int Decimal::compare(const Decimal& o) const
 
 bool scaledExact(double value, int64_t& units, int& scale)
 {
-    for (int k = 0; k <= kMaxScale; ++k) {
+    // Whole numbers first, then cents, the amounts met most; any scale that fits gives the
+    // same decimal.
+    static constexpr int kOrder[] = {0, 2, 1, 3, 4, 5, 6, 7, 8, 9};
+    static_assert(std::size(kOrder) == kMaxScale + 1);
+    for (const int k : kOrder) {
         const double shifted = value * kPowers[k];
         if (!(std::fabs(shifted) < 1e15))
             return false;
@@ -399,6 +404,17 @@ double decimalMul(double a, double b)
 
 double decimalDiv(double a, double b)
 {
+    // A quotient that ends within nine more places (x / 100, 100.5 / 2) comes out of 128-bit
+    // integers exactly; a recurring one (1 / 3) goes to decimal128.
+    int64_t ua, ub;
+    int ka, kb;
+    if (scaledExact(a, ua, ka) && scaledExact(b, ub, kb) && ub != 0) {
+        const __int128 n = static_cast<__int128>(ua) * kIntPowers[9];
+        const int scale = ka - kb + 9;
+        if (n % ub == 0 && scale >= 0 && scale <= 18)
+            if (const auto r = scaledDouble(n / ub, scale))
+                return *r;
+    }
     return (Decimal::fromDouble(a) / Decimal::fromDouble(b)).toDouble();
 }
 

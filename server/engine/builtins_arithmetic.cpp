@@ -82,7 +82,9 @@ void arithmetic(sqlite3_context* ctx, sqlite3_value** argv, Op op)
                 sqlite3_result_double(ctx, static_cast<double>(a.i / b.i));
                 return;
             }
-            sqlite3_result_double(ctx, (a.decimal() / b.decimal()).toDouble());
+            sqlite3_result_double(ctx, a.exactDouble() && b.exactDouble()
+                                           ? decimalDiv(a.d, b.d)
+                                           : (a.decimal() / b.decimal()).toDouble());
             return;
         }
         if (a.integer && b.integer) {
