@@ -1,6 +1,8 @@
 // Splits an SQL script into statements the way korva-host sql reads it: an SQL statement ends
-// with ';' at the end of a line (the ';' is not sent); a PL/SQL block, starting with BEGIN or
-// DECLARE, ends with a line holding only '/' (the block is sent with its END;).
+// with ';' as the last thing on a line apart from comments (the ';' is not sent); a PL/SQL
+// block, starting with BEGIN or DECLARE, ends with a line holding only '/' (the block is sent
+// with its END;). Quotes and comments are followed, so a ';' or '--' inside a string does not
+// end anything, and comments after the last statement are not a statement.
 #pragma once
 
 #include <istream>
@@ -16,7 +18,9 @@ public:
     // The next statement, or nullopt at the end. A statement left open at the end is returned
     // as it is.
     std::optional<std::string> next();
-    int line() const { return m_startLine; } // first line of the statement last returned
+    // Line of the script (from 1) where the statement last returned starts: its first word,
+    // past any comment before it.
+    int line() const { return m_startLine; }
 
 private:
     std::istream& m_in;

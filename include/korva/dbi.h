@@ -8,7 +8,8 @@
  *
  * Every function returns KORVA_OK (0) or an error code; korva_errmsg() then holds the
  * server's message ("ORA-nnnnn: ..."), valid until the next call on that connection.
- * Nothing here throws; all text is UTF-8.
+ * Nothing here throws; all text is UTF-8. A column reader that cannot give its value returns
+ * what it returns for a column out of range (NULL, 0) and leaves the reason in korva_errmsg().
  */
 #ifndef KORVA_DBI_H
 #define KORVA_DBI_H
@@ -58,6 +59,9 @@ KORVA_DBI_API const char* korva_user(korva_db* db);
 
 /* Prepares one Oracle-dialect statement or PL/SQL block. */
 KORVA_DBI_API int korva_prepare(korva_db* db, const char* sql, korva_stmt** out);
+/* The same for a text of the given length in bytes (negative: up to its NUL). A text holding a
+ * NUL byte within that length is refused (ORA-00911) and nothing runs. */
+KORVA_DBI_API int korva_prepare_len(korva_db* db, const char* sql, int bytes, korva_stmt** out);
 /* Bind parameters by name (":name" or ":1"), matched without case; a name that occurs several
  * times carries one value at every occurrence. An empty text binds NULL, as on Oracle. */
 KORVA_DBI_API int korva_bind_count(korva_stmt* st);
@@ -66,6 +70,8 @@ KORVA_DBI_API int korva_bind_null(korva_stmt* st, const char* name);
 KORVA_DBI_API int korva_bind_int64(korva_stmt* st, const char* name, int64_t value);
 KORVA_DBI_API int korva_bind_double(korva_stmt* st, const char* name, double value);
 KORVA_DBI_API int korva_bind_text(korva_stmt* st, const char* name, const char* utf8, int bytes);
+/* days as korva_set_sysdate takes them: 0 or less binds NULL; NaN, infinities and dates after
+ * 9999 are refused (KORVA_ERROR, ORA-01841). */
 KORVA_DBI_API int korva_bind_datetime(korva_stmt* st, const char* name, double days);
 KORVA_DBI_API int korva_bind_blob(korva_stmt* st, const char* name, const void* data, int bytes);
 
@@ -94,13 +100,19 @@ KORVA_DBI_API int korva_column_bytes(korva_stmt* st, int col);
 KORVA_DBI_API int korva_changes(korva_db* db);
 
 /* Fixes the server clock (SYSDATE) of this session at the given date-time, so tests and demos
- * run on a known date; 0 or less returns the session to the real clock. */
+ * run on a known date; 0 or less returns the session to the real clock. A value that is not a
+ * number, infinite, or after the year 9999 is refused (KORVA_ERROR, ORA-01841). */
 KORVA_DBI_API int korva_set_sysdate(korva_db* db, double days);
 
 /* Creates a new database file with the schemas and, by mode, no data (0), the demo data (1)
- * or a synthetic data set of the given scale (2). Fails if the file exists. */
+ * or a synthetic data set of the given scale (2). Fails if the file exists, also when another
+ * process creates it meanwhile: the database is built under a temporary name in the same folder
+ * and put in place only once complete, so the file is either whole or absent. Fails too when
+ * the expected size does not fit in the folder's free space. */
 KORVA_DBI_API int korva_create_database(const char* path, int mode, int scale, char* err,
                                         int errBytes);
+/* Expected size in bytes of a database korva_create_database makes with these arguments. */
+KORVA_DBI_API int64_t korva_database_size_estimate(int mode, int scale);
 
 #ifdef __cplusplus
 }

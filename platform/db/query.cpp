@@ -158,7 +158,8 @@ void Query::run(bool readRows)
 
     const QByteArray text = sqlText().toUtf8();
     korva_stmt* raw = nullptr;
-    const int rc = korva_prepare(db, text.constData(), &raw);
+    // With its length: a NUL inside the text is refused by the server instead of ending it.
+    const int rc = korva_prepare_len(db, text.constData(), static_cast<int>(text.size()), &raw);
     Statement st(raw);
     check(db, rc);
 

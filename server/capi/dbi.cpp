@@ -3,6 +3,7 @@
 #include "korva/dbi.h"
 
 #include "../data/database_creator.h"
+#include "../data/database_mark.h"
 #include "../dialect/translator.h"
 #include "../engine/oracle_format.h"
 #include "../engine/session.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using korva::server::Session;
@@ -75,20 +77,54 @@ std::string dateText(double days)
     return korva::server::formatDate(days, "YYYY-MM-DD HH24:MI:SS");
 }
 
+// Keeps the exception being handled as the connection's error text. Called only from a catch
+// handler; never throws itself, since it runs where nothing may leave the library.
+void recordError(korva_db* db) noexcept
+{
+    if (!db)
+        return;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        try {
+            db->error = e.what();
+        } catch (...) {
+            db->error.clear();
+        }
+    } catch (...) {
+        try {
+            db->error = "ORA-00600: internal error in the KORVA server";
+        } catch (...) {
+            db->error.clear();
+        }
+    }
+}
+
+korva_db* owner(korva_stmt* st) noexcept
+{
+    return st ? st->db : nullptr;
+}
+
 template <typename F> int guarded(korva_db* db, F&& f)
 {
     try {
         return f();
-    } catch (const std::exception& e) {
-        if (db)
-            db->error = e.what();
-        return KORVA_ERROR;
     } catch (...) {
-        if (db)
-            db->error = "ORA-00600: internal error in the KORVA server";
+        recordError(db);
         return KORVA_ERROR;
     }
 }
+
+// A day number a host may hand in: a number, not after the last moment of 31 December 9999 (0
+// or less means no date, as everywhere in the API).
+bool validDays(double days)
+{
+    return std::isfinite(days) && days < 2958466.0;
+}
+
+constexpr const char* kDateRange =
+    "(full) year must be between -4713 and +9999, and not be 0: a date of the years 1 to 9999 "
+    "is needed";
 
 int bindValue(korva_stmt* st, const char* name, const Value& v)
 {
@@ -114,7 +150,7 @@ bool validColumn(korva_stmt* st, int col)
 extern "C" {
 
 int korva_open(const char* path, const char* user, korva_db** out)
-{
+try {
     if (!out)
         return KORVA_MISUSE;
     *out = nullptr;
@@ -130,21 +166,29 @@ int korva_open(const char* path, const char* user, korva_db** out)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     const int rc = guarded(db.get(), [&] {
-        db->session = Session::open(path, name);
+        auto session = Session::open(path, name);
+        korva::server::requireCompleteDatabase(session->handle(), path);
+        db->session = std::move(session);
         return static_cast<int>(KORVA_OK);
     });
     *out = db.release();
     return rc;
+} catch (...) {
+    recordError(out ? *out : nullptr);
+    return KORVA_ERROR;
 }
 
 int korva_close(korva_db* db)
-{
+try {
     if (!db)
         return KORVA_OK;
     for (korva_stmt* st : db->statements)
         delete st;
     delete db;
     return KORVA_OK;
+} catch (...) {
+    recordError(nullptr);
+    return KORVA_ERROR;
 }
 
 const char* korva_errmsg(korva_db* db)
@@ -159,6 +203,11 @@ const char* korva_user(korva_db* db)
 
 int korva_prepare(korva_db* db, const char* sql, korva_stmt** out)
 {
+    return korva_prepare_len(db, sql, -1, out);
+}
+
+int korva_prepare_len(korva_db* db, const char* sql, int bytes, korva_stmt** out)
+try {
     if (!out)
         return KORVA_MISUSE;
     *out = nullptr;
@@ -167,26 +216,38 @@ int korva_prepare(korva_db* db, const char* sql, korva_stmt** out)
     return guarded(db, [&] {
         auto st = std::make_unique<korva_stmt>();
         st->db = db;
-        st->statement = db->session->prepare(sql);
+        // The whole text goes to the server, so that one holding a NUL is refused there
+        // rather than cut short at it.
+        st->statement = db->session->prepare(
+            bytes < 0 ? std::string_view(sql) : std::string_view(sql, static_cast<size_t>(bytes)));
         for (int i = 0; i < st->statement->columnCount(); ++i)
             st->names.push_back(st->statement->columnName(i));
         st->texts.resize(st->names.size());
+        db->statements.insert(st.get());
         *out = st.release();
-        db->statements.insert(*out);
         return static_cast<int>(KORVA_OK);
     });
+} catch (...) {
+    recordError(db);
+    return KORVA_ERROR;
 }
 
 int korva_bind_count(korva_stmt* st)
-{
+try {
     return st ? static_cast<int>(st->statement->bindNames().size()) : 0;
+} catch (...) {
+    recordError(owner(st));
+    return 0;
 }
 
 const char* korva_bind_name(korva_stmt* st, int index)
-{
+try {
     if (!st || index < 0 || index >= korva_bind_count(st))
         return nullptr;
     return st->statement->bindNames()[static_cast<size_t>(index)].c_str();
+} catch (...) {
+    recordError(owner(st));
+    return nullptr;
 }
 
 int korva_bind_null(korva_stmt* st, const char* name)
@@ -205,25 +266,38 @@ int korva_bind_double(korva_stmt* st, const char* name, double value)
 }
 
 int korva_bind_text(korva_stmt* st, const char* name, const char* utf8, int bytes)
-{
+try {
     if (!utf8)
         return bindValue(st, name, Value());
     return bindValue(
         st, name,
         Value(bytes < 0 ? std::string(utf8) : std::string(utf8, static_cast<size_t>(bytes))));
+} catch (...) {
+    recordError(owner(st));
+    return KORVA_ERROR;
 }
 
 int korva_bind_datetime(korva_stmt* st, const char* name, double days)
-{
+try {
+    if (st && !validDays(days)) {
+        st->db->error = korva::sql::Error::format(1841, kDateRange);
+        return KORVA_ERROR;
+    }
     return bindValue(st, name, days <= 0 ? Value() : Value::date(days));
+} catch (...) {
+    recordError(owner(st));
+    return KORVA_ERROR;
 }
 
 int korva_bind_blob(korva_stmt* st, const char* name, const void* data, int bytes)
-{
+try {
     if (!data || bytes < 0)
         return bindValue(st, name, Value());
     const auto* p = static_cast<const unsigned char*>(data);
     return bindValue(st, name, Value(korva::server::Blob(p, p + bytes)));
+} catch (...) {
+    recordError(owner(st));
+    return KORVA_ERROR;
 }
 
 int korva_step(korva_stmt* st)
@@ -235,20 +309,26 @@ int korva_step(korva_stmt* st)
 }
 
 int korva_reset(korva_stmt* st)
-{
+try {
     if (!st)
         return KORVA_MISUSE;
     st->statement->reset();
     return KORVA_OK;
+} catch (...) {
+    recordError(owner(st));
+    return KORVA_ERROR;
 }
 
 int korva_finalize(korva_stmt* st)
-{
+try {
     if (!st)
         return KORVA_OK;
     st->db->statements.erase(st);
     delete st;
     return KORVA_OK;
+} catch (...) {
+    recordError(owner(st));
+    return KORVA_ERROR;
 }
 
 int korva_column_count(korva_stmt* st)
@@ -257,12 +337,15 @@ int korva_column_count(korva_stmt* st)
 }
 
 const char* korva_column_name(korva_stmt* st, int col)
-{
+try {
     return validColumn(st, col) ? st->names[static_cast<size_t>(col)].c_str() : nullptr;
+} catch (...) {
+    recordError(owner(st));
+    return nullptr;
 }
 
 int korva_column_decltype(korva_stmt* st, int col)
-{
+try {
     if (!validColumn(st, col))
         return KORVA_NULL;
     if (st->statement->columnIsDate(col))
@@ -284,10 +367,13 @@ int korva_column_decltype(korva_stmt* st, int col)
     if (d.rfind("NUMBER(", 0) == 0 && d.find(',') == std::string::npos)
         return KORVA_INTEGER; // NUMBER(p): whole numbers
     return KORVA_NUMBER;
+} catch (...) {
+    recordError(owner(st));
+    return KORVA_NULL;
 }
 
 int korva_column_type(korva_stmt* st, int col)
-{
+try {
     if (!validColumn(st, col))
         return KORVA_NULL;
     const Value v = st->statement->column(col);
@@ -302,21 +388,30 @@ int korva_column_type(korva_stmt* st, int col)
     if (v.isText())
         return KORVA_TEXT;
     return KORVA_BLOB;
+} catch (...) {
+    recordError(owner(st));
+    return KORVA_NULL;
 }
 
 int64_t korva_column_int64(korva_stmt* st, int col)
-{
+try {
     return validColumn(st, col) ? sqlite3_column_int64(st->statement->resultStatement(), col) : 0;
+} catch (...) {
+    recordError(owner(st));
+    return 0;
 }
 
 double korva_column_double(korva_stmt* st, int col)
-{
+try {
     return validColumn(st, col) ? sqlite3_column_double(st->statement->resultStatement(), col)
                                 : 0.0;
+} catch (...) {
+    recordError(owner(st));
+    return 0.0;
 }
 
 const char* korva_column_text(korva_stmt* st, int col)
-{
+try {
     if (!validColumn(st, col))
         return nullptr;
     sqlite3_stmt* s = st->statement->resultStatement();
@@ -338,33 +433,57 @@ const char* korva_column_text(korva_stmt* st, int col)
         return buf.c_str();
     }
     }
+} catch (...) {
+    recordError(owner(st));
+    return nullptr;
 }
 
 const void* korva_column_blob(korva_stmt* st, int col)
-{
+try {
     return validColumn(st, col) ? sqlite3_column_blob(st->statement->resultStatement(), col)
                                 : nullptr;
+} catch (...) {
+    recordError(owner(st));
+    return nullptr;
 }
 
 int korva_column_bytes(korva_stmt* st, int col)
-{
+try {
     return validColumn(st, col) ? sqlite3_column_bytes(st->statement->resultStatement(), col) : 0;
+} catch (...) {
+    recordError(owner(st));
+    return 0;
 }
 
 int korva_changes(korva_db* db)
-{
+try {
     return db && db->session ? sqlite3_changes(db->session->handle()) : 0;
+} catch (...) {
+    recordError(db);
+    return 0;
 }
 
 int korva_set_sysdate(korva_db* db, double days)
-{
+try {
     if (!db || !db->session)
         return KORVA_MISUSE;
+    if (!validDays(days)) {
+        db->error = korva::sql::Error::format(1841, kDateRange);
+        return KORVA_ERROR;
+    }
     if (days <= 0)
         db->session->setClock(nullptr);
     else
         db->session->setClock([days] { return days; });
     return KORVA_OK;
+} catch (...) {
+    recordError(db);
+    return KORVA_ERROR;
+}
+
+int64_t korva_database_size_estimate(int mode, int scale)
+{
+    return korva::server::expectedDatabaseBytes(static_cast<korva::server::SeedMode>(mode), scale);
 }
 
 int korva_create_database(const char* path, int mode, int scale, char* err, int errBytes)

@@ -89,6 +89,13 @@ Session::~Session()
 
 std::unique_ptr<Statement> Session::prepare(std::string_view oracleSql)
 {
+    // Past this point the text may travel as a C string, where a NUL would silently end it
+    // early and run only the part before it.
+    if (const size_t nul = oracleSql.find('\0'); nul != std::string_view::npos)
+        throw sql::Error(911,
+                         "invalid character: the statement holds a NUL byte at offset " +
+                             std::to_string(nul),
+                         static_cast<int>(nul));
     clearUpperVectorState();
     return std::make_unique<Statement>(*this,
                                        sql::translate(oracleSql, sql::Target::SQLite, &hints()));

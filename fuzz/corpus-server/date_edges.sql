@@ -1,0 +1,1 @@
+select to_date('31/12/9999 23:59:59', 'DD/MM/YYYY HH24:MI:SS') + 1 depois, sysdate + 3000000 longe, add_months(sysdate, 1000000) meses, to_date('01/01/0001', 'DD/MM/YYYY') - 1 antes, trunc(sysdate, 'YYYY') - 800000 muito_antes, 1e300 * 10 enorme, -0 zero, 'texto' t, null n from dual
