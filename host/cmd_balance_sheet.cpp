@@ -1,13 +1,15 @@
 // korva-host balance-sheet FILE --company N [--local-company N] --from YYYY-MM-DD --to YYYY-MM-DD
-// --base-date YYYY-MM-DD --warehouses 4,8 [--hide-zero] --rows [--user NAME]: the balance sheet
+// --base-date YYYY-MM-DD --warehouses 4,8 [--hide-zero] [--rows] [--xlsx OUT] [--user NAME]: the balance sheet
 // without a window. Stages the warehouses and runs the report query through the module's own
 // database layer (on "Data_Base", adopting this connection), then prints the thirteen columns as
 // a header line and tab-separated rows in delivered order. Every argument is checked before
-// anything touches the database; then the companies, against what the user may see.
+// anything touches the database; then the companies, against what the user may see. --xlsx
+// writes the report as a workbook that keeps its groups and totals.
 #include "command.h"
 #include "company_permission.h"
 
 #include "balance_sheet_query.h"
+#include "balance_sheet_workbook.h"
 #include "db/database.h"
 #include "korva/dbi.h"
 
@@ -46,6 +48,7 @@ struct Request
     std::string user = "KORVA";
     BalanceSheetParameters parameters;
     bool rows = false;
+    std::string xlsx;
 };
 
 // Fills the request or returns what is wrong with the arguments.
@@ -58,6 +61,8 @@ std::string parse(const CommandLine& args, Request& r)
             r.parameters.ocultarSaldoZero = true;
         } else if (a == "--rows") {
             r.rows = true;
+        } else if (a == "--xlsx") {
+            r.xlsx = value;
         } else if (a == "--pdf") {
             return "--pdf is not available in this build; use --rows";
         } else if (a == "--user") {
@@ -93,8 +98,8 @@ std::string parse(const CommandLine& args, Request& r)
         return "--company, --from, --to, --base-date and --warehouses are all needed";
     if (r.parameters.dataFinal < r.parameters.dataInicial)
         return "--to must not be before --from";
-    if (!r.rows)
-        return "say how to give the result: --rows";
+    if (!r.rows && r.xlsx.empty())
+        return "say how to give the result: --rows or --xlsx FILE";
     return {};
 }
 
@@ -142,7 +147,13 @@ int runBalanceSheet(const CommandLine& args)
         }
         korva::db::Database database(QStringLiteral("Data_Base"));
         database.adoptHandle(db);
-        printRows(korva::balance_sheet::runBalanceSheetQuery(request.parameters));
+        const auto result = korva::balance_sheet::runBalanceSheetQuery(request.parameters);
+        if (request.rows)
+            printRows(result);
+        if (!request.xlsx.empty())
+            korva::balance_sheet::saveBalanceSheetWorkbook(
+                QString::fromLocal8Bit(request.xlsx), result,
+                korva::balance_sheet::workbookHeaderOf(request.parameters, QString::fromStdString(request.user)));
         database.close();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

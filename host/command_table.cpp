@@ -42,7 +42,7 @@ const std::vector<Command>& commands()
         {"balance-sheet",
          "FILE --company N [--local-company N] --from YYYY-MM-DD --to YYYY-MM-DD --base-date "
          "YYYY-MM-DD "
-         "--warehouses 4,8 [--hide-zero] --rows [--user NAME]",
+         "--warehouses 4,8 [--hide-zero] (--rows | --xlsx FILE) [--user NAME]",
          "runs the balance sheet query through the module's database layer and prints its rows",
          {
              {"--company", "N", "the company, 0 for all"},
@@ -54,6 +54,7 @@ const std::vector<Command>& commands()
              {"--hide-zero", nullptr, "leaves out the rows whose balance is zero"},
              {"--rows", nullptr, "prints the rows, tab-separated, after a header line"},
              {"--pdf", "FILE", "writes the report as a PDF (not available in this build)"},
+             {"--xlsx", "FILE", "writes the report as a workbook that keeps its groups and totals"},
              kUser,
          },
          runBalanceSheet},

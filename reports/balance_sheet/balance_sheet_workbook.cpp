@@ -179,12 +179,12 @@ std::optional<qint64> centsOf(const QVariant& amount)
     return std::llround(value * 100.0);
 }
 
-WorkbookHeader workbookHeaderOf(const BalanceSheetParameters& p, const QString& empresaLocal,
-                            const QString& empresa, const QString& nomeUsuario)
+WorkbookHeader workbookHeaderOf(const BalanceSheetParameters& p, const QString& nomeUsuario)
 {
     WorkbookHeader h;
-    h.empresaLocal = empresaLocal;
-    h.empresa = empresa;
+    h.empresaLocal = p.codigoEmpresaLocal == 0 ? QStringLiteral(" <Todas>")
+                                               : QString::number(p.codigoEmpresaLocal, 'f', 0);
+    h.empresa = QString::number(p.codigoEmpresa, 'f', 0);
     const QString format = QStringLiteral("dd/MM/yyyy");
     h.periodo = p.dataInicial.toString(format) + QStringLiteral(" a ") + p.dataFinal.toString(format);
     h.dataBase = p.dataBase.toString(format);

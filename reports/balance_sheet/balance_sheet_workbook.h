@@ -55,9 +55,10 @@ constexpr int colTotal = 5;
 constexpr int colSaldoComputado = 6;
 } // namespace workbook_layout
 
-// The header texts of a run as the window fills them, from the run's parameters.
-WorkbookHeader workbookHeaderOf(const BalanceSheetParameters& parameters, const QString& empresaLocal,
-                            const QString& empresa, const QString& nomeUsuario);
+// The header texts of a run from its parameters: the companies by code (" <Todas>" for all
+// local companies), the dates as "dd/mm/yyyy", the warehouse codes joined by ",".
+WorkbookHeader workbookHeaderOf(const BalanceSheetParameters& parameters,
+                                const QString& nomeUsuario);
 
 // Writes the report into sheet (cleared first).
 void writeBalanceSheet(xlsx::Worksheet& sheet, const BalanceSheetRows& rows,

@@ -41,12 +41,14 @@ BalanceSheetRows rowsOf(const std::vector<QVariantList>& lines)
 TEST_F(QueryFixture, DemoBalanceSheetWorkbookKeepsTheReportsStructureAndFigures)
 {
     const auto parameters = demoParameters();
-    const WorkbookHeader header = korva::balance_sheet::workbookHeaderOf(
-        parameters, QStringLiteral(" <Todas>"), QStringLiteral("EMPRESA DEMO"), QStringLiteral("KORVA"));
+    const WorkbookHeader header =
+        korva::balance_sheet::workbookHeaderOf(parameters, QStringLiteral("KORVA"));
     const XlsxSheet s = written(run(parameters), header);
 
     // Header texts, the column-header row frozen with everything above it.
     EXPECT_EQ(s.cell(QStringLiteral("A1"))->value, QString::fromUtf8("Balanço Patrimonial"));
+    EXPECT_EQ(s.cell(QStringLiteral("B2"))->value, u" <Todas>");
+    EXPECT_EQ(s.cell(QStringLiteral("B3"))->value, u"1");
     EXPECT_EQ(s.cell(QStringLiteral("B4"))->value, u"01/01/2025 a 30/06/2025");
     EXPECT_EQ(s.cell(QStringLiteral("B6"))->value, u"4,8");
     EXPECT_EQ(s.cell(QStringLiteral("E10"))->value, u"Saldo");

@@ -19,11 +19,30 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 using korva::forms::TF_Consult_Form5;
 using korva::forms::TF_RelatorioExportar;
 using korva::ui::MessageButton;
 
 namespace {
+
+// Runs action once window is up, however long a busy machine takes to show it: a fixed delay
+// could fire while the window is still being built, before its modal loop runs.
+void whenShown(std::function<QWidget*()> window, std::function<void()> action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, window, action] {
+        QWidget* w = window();
+        if (!w || !w->isVisible() || QApplication::activeModalWidget() != w)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action();
+    });
+    timer->start();
+}
 
 class ExportDialog : public ExportFixture
 {
@@ -130,7 +149,7 @@ TEST_F(ExportDialog, BrowsingFillsThePathWithTheProposedExtensionForEitherFormat
     for (int format : {0, 1}) {
         m_dialog->cxComboFormaExportar->setCurrentIndex(format);
         const QString chosen = path(QStringLiteral("escolhido%1").arg(format));
-        QTimer::singleShot(50, [&] {
+        whenShown([&] { return m_dialog->SaveDialog1; }, [&] {
             // Type the name into the dialog's file name box and press Enter, as a user does.
             auto* name = m_dialog->SaveDialog1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(name, nullptr);
@@ -141,7 +160,7 @@ TEST_F(ExportDialog, BrowsingFillsThePathWithTheProposedExtensionForEitherFormat
         EXPECT_EQ(m_dialog->caminho->text(), chosen + QStringLiteral(".xlsx"));
     }
     // Cancelled: the path box keeps what it had.
-    QTimer::singleShot(50, [&] { m_dialog->SaveDialog1->reject(); });
+    whenShown([&] { return m_dialog->SaveDialog1; }, [&] { m_dialog->SaveDialog1->reject(); });
     QTest::mouseClick(m_dialog->b_arquivo, Qt::LeftButton);
     EXPECT_EQ(m_dialog->caminho->text(), path(QStringLiteral("escolhido1.xlsx")));
 }
@@ -159,9 +178,8 @@ TEST_F(ExportDialog, PrintFormOpensTheDialogModallyWithItsArguments)
 {
     auto* form = korva::ui::Form::create<korva::forms::TF_Print_Form5>();
     bool seen = false;
-    QTimer::singleShot(50, [&] {
+    whenShown([] { return korva::forms::F_RelatorioExportar.data(); }, [&] {
         TF_RelatorioExportar* shown = korva::forms::F_RelatorioExportar;
-        ASSERT_NE(shown, nullptr);
         seen = shown->isModal() && shown->Q_Registro == m_query.get() &&
                shown->ppRelatorio == m_report && shown->NumeroTotalColunas == 7 &&
                shown->cxComboFormaExportar->currentIndex() == 0;
