@@ -3,21 +3,37 @@
 
 #include <QFile>
 
-#include <iterator>
 
 namespace korva::bench {
 
-namespace {
-const Command kCommands[] = {
-    {"render", "render [--pages N] [--out DIR]  lay out and write a tabular report to PDF, against "
-               "straight QPainter drawing", &runRender},
-    {"query", "query [--scale N] [--runs R]  the balance sheet query on a generated database, against a "
-              "scan of every table it reads", &runQuery},
-};
-} // namespace
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> table = {
+        {"render", "lay out and write a tabular report to PDF, against straight QPainter drawing",
+         {
+             {"--pages", "N", "pages to lay out (default 5000)"},
+             {"--out", "DIR", "folder for the PDF (default the temporary folder)"},
+         },
+         &runRender},
+        {"query",
+         "the balance sheet query on a generated database, against a scan of every table it "
+         "reads",
+         {
+             {"--scale", "N", "scale of the generated database (default 1)"},
+             {"--runs", "R", "times the query runs (default 5)"},
+         },
+         &runQuery},
+    };
+    return table;
+}
 
-const Command* commands() { return kCommands; }
-int commandCount() { return int(std::size(kCommands)); }
+std::string usageLine(const Command& command)
+{
+    std::string line = command.name;
+    for (const korva::cli::Flag& f : command.flags)
+        line += std::string(" [") + f.name + (f.value ? std::string(" ") + f.value : "") + ']';
+    return line;
+}
 
 qint64 peakMemoryBytes()
 {

@@ -2,14 +2,19 @@
 // commands.cpp.
 #pragma once
 
+#include "core/command_flags.h"
+
 #include <QStringList>
+
+#include <vector>
 
 namespace korva::bench {
 
 struct Command
 {
     const char* name;
-    const char* usage;
+    const char* summary;
+    std::vector<korva::cli::Flag> flags; // all optional; main refuses any other
     int (*run)(const QStringList& arguments); // arguments after the sub-command's name
 };
 
@@ -18,8 +23,9 @@ int runRender(const QStringList& arguments);
 // Defined in query.cpp.
 int runQuery(const QStringList& arguments);
 
-const Command* commands();
-int commandCount();
+const std::vector<Command>& commands();
+// "render [--pages N] [--out DIR]"
+std::string usageLine(const Command& command);
 
 // Peak resident memory of this process in bytes (0 where the system does not say).
 qint64 peakMemoryBytes();

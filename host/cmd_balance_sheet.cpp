@@ -48,16 +48,11 @@ struct Request
 };
 
 // Fills the request or returns what is wrong with the arguments.
-std::string parse(const Arguments& args, Request& r)
+std::string parse(const CommandLine& args, Request& r)
 {
+    r.file = args.operands.front();
     bool company = false, from = false, to = false, base = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool takesValue = a == "--user" || a == "--company" || a == "--local-company" ||
-                                a == "--from" || a == "--to" || a == "--base-date" ||
-                                a == "--warehouses" || a == "--pdf";
-        if (takesValue && i + 1 >= args.size())
-            return a + " needs a value";
+    for (const auto& [a, value] : args.flags) {
         if (a == "--hide-zero") {
             r.parameters.ocultarSaldoZero = true;
         } else if (a == "--rows") {
@@ -65,40 +60,34 @@ std::string parse(const Arguments& args, Request& r)
         } else if (a == "--pdf") {
             return "--pdf is not available in this build; use --rows";
         } else if (a == "--user") {
-            r.user = args[++i];
+            r.user = value;
         } else if (a == "--company" || a == "--local-company") {
-            const auto n = wholeNumber(args[++i]);
+            const auto n = wholeNumber(value);
             if (!n || *n < 0)
-                return a + " needs a company code (a whole number, 0 for all), not '" + args[i] +
+                return a + " needs a company code (a whole number, 0 for all), not '" + value +
                        "'";
             (a == "--company" ? r.parameters.codigoEmpresa : r.parameters.codigoEmpresaLocal) = *n;
             company = company || a == "--company";
         } else if (a == "--from" || a == "--to" || a == "--base-date") {
-            const auto d = isoDate(args[++i]);
+            const auto d = isoDate(value);
             if (!d)
-                return a + " needs a date written YYYY-MM-DD, not '" + args[i] + "'";
+                return a + " needs a date written YYYY-MM-DD, not '" + value + "'";
             (a == "--from" ? r.parameters.dataInicial
              : a == "--to" ? r.parameters.dataFinal
                            : r.parameters.dataBase) = *d;
             (a == "--from" ? from : a == "--to" ? to : base) = true;
         } else if (a == "--warehouses") {
-            const QStringList items = QString::fromStdString(args[++i]).split(u',');
+            const QStringList items = QString::fromStdString(value).split(u',');
             for (const QString& item : items) {
                 const auto n = wholeNumber(item.toStdString());
                 if (!n)
                     return "--warehouses needs warehouse codes separated by commas (such as 4,8), "
                            "not '" +
-                           args[i] + "'";
+                           value + "'";
                 r.parameters.almoxarifados << *n;
             }
-        } else if (!a.empty() && a[0] != '-' && r.file.empty()) {
-            r.file = a;
-        } else {
-            return "unexpected argument '" + a + "'";
         }
     }
-    if (r.file.empty())
-        return "the database FILE is missing";
     if (!company || !from || !to || !base || r.parameters.almoxarifados.isEmpty())
         return "--company, --from, --to, --base-date and --warehouses are all needed";
     if (r.parameters.dataFinal < r.parameters.dataInicial)
@@ -127,7 +116,7 @@ void printRows(const korva::balance_sheet::BalanceSheetRows& result)
 
 } // namespace
 
-int runBalanceSheet(const Arguments& args)
+int runBalanceSheet(const CommandLine& args)
 {
     const Command& self = findCommand("balance-sheet");
     Request request;

@@ -10,31 +10,24 @@
 
 namespace korva::host {
 
-int runInitDb(const Arguments& args)
+int runInitDb(const CommandLine& args)
 {
     const Command& self = findCommand("init-db");
-    std::string file;
+    const std::string& file = args.operands.front();
     int mode = 0;
     int scale = 0;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--demo" && mode == 0) {
-            mode = 1;
-        } else if (a == "--scale" && mode == 0 && i + 1 < args.size()) {
-            char* end = nullptr;
-            const long n = std::strtol(args[++i].c_str(), &end, 10);
-            if (!end || *end || n < 1 || n > 1000000)
-                return usageError(self, "--scale needs a whole number from 1 to 1000000");
-            mode = 2;
-            scale = static_cast<int>(n);
-        } else if (!a.empty() && a[0] != '-' && file.empty()) {
-            file = a;
-        } else {
-            return usageError(self, "unexpected argument '" + a + "'");
-        }
+    if (args.has("--demo") && args.has("--scale"))
+        return usageError(self, "--demo and --scale exclude each other");
+    if (args.has("--demo"))
+        mode = 1;
+    if (const auto text = args.value("--scale")) {
+        char* end = nullptr;
+        const long n = std::strtol(text->c_str(), &end, 10);
+        if (text->empty() || !end || *end || n < 1 || n > 1000000)
+            return usageError(self, "--scale needs a whole number from 1 to 1000000");
+        mode = 2;
+        scale = static_cast<int>(n);
     }
-    if (file.empty())
-        return usageError(self, "the database FILE is missing");
     char err[1024] = "";
     if (korva_create_database(file.c_str(), mode, scale, err, sizeof err) != KORVA_OK) {
         std::fprintf(stderr, "%s\n", err);

@@ -114,32 +114,17 @@ bool runModule(korva_db* db, const std::string& file, const std::string& user, i
 
 } // namespace
 
-int runRun(const Arguments& args)
+int runRun(const CommandLine& args)
 {
     const Command& self = findCommand("run");
-    std::string file;
-    std::string user = "KORVA";
+    const std::string& file = args.operands.front();
+    const std::string user = args.value("--user").value_or("KORVA");
     int language = 1;
     int company = 1;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--user" && hasValue) {
-            user = args[++i];
-        } else if (a == "--language" && hasValue) {
-            if (!wholeNumber(args[++i], &language))
-                return usageError(self, "--language needs a whole number");
-        } else if (a == "--company" && hasValue) {
-            if (!wholeNumber(args[++i], &company))
-                return usageError(self, "--company needs a whole number");
-        } else if (!a.empty() && a[0] != '-' && file.empty()) {
-            file = a;
-        } else {
-            return usageError(self, "unexpected argument '" + a + "'");
-        }
-    }
-    if (file.empty())
-        return usageError(self, "the database FILE is missing");
+    if (const auto text = args.value("--language"); text && !wholeNumber(*text, &language))
+        return usageError(self, "--language needs a whole number");
+    if (const auto text = args.value("--company"); text && !wholeNumber(*text, &company))
+        return usageError(self, "--company needs a whole number");
 
     korva_db* db = nullptr;
     if (korva_open(file.c_str(), user.c_str(), &db) != KORVA_OK) {

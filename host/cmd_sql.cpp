@@ -56,21 +56,10 @@ bool runStatement(korva_db* db, const std::string& text)
 
 } // namespace
 
-int runSql(const Arguments& args)
+int runSql(const CommandLine& args)
 {
-    const Command& self = findCommand("sql");
-    std::string file;
-    std::string user = "KORVA";
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--user" && i + 1 < args.size())
-            user = args[++i];
-        else if (!args[i].empty() && args[i][0] != '-' && file.empty())
-            file = args[i];
-        else
-            return usageError(self, "unexpected argument '" + args[i] + "'");
-    }
-    if (file.empty())
-        return usageError(self, "the database FILE is missing");
+    const std::string& file = args.operands.front();
+    const std::string user = args.value("--user").value_or("KORVA");
     korva_db* db = nullptr;
     if (korva_open(file.c_str(), user.c_str(), &db) != KORVA_OK) {
         std::fprintf(stderr, "%s\n", korva_errmsg(db));

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -21,7 +23,7 @@ int main(int argc, char** argv)
         if (std::strcmp(c.name, argv[1]) != 0)
             continue;
         try {
-            return c.run(Arguments(argv + 2, argv + argc));
+            return runCommand(c, std::vector<std::string>(argv + 2, argv + argc));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "korva-host %s: %s\n", c.name, e.what());
             return 1;
