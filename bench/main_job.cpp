@@ -140,20 +140,23 @@ int runMainJob(const QStringList& arguments)
         db::Database database(u"Data_Base"_s);
         database.adoptHandle(db);
         querySeconds(p); // warms the file's pages, as any run before the measured ones would
-        std::vector<double> queries;
-        for (int i = 0; i < 3; ++i)
-            queries.push_back(querySeconds(p));
-        const double query = medianOf(queries);
-
         // The parameter window is on screen when the user clicks: fonts and styles are loaded.
         previewRun(p);
         const PreviewFigures preview = previewRun(p);
 
+        // Query and whole PDF alternate, so a passing load falls on both alike.
         const QString pdf = dir.filePath(u"main-job.pdf"_s);
+        std::vector<double> queries, pdfs;
+        balance_sheet::BalanceSheetPdf written;
         QElapsedTimer timer;
-        timer.start();
-        const auto written = balance_sheet::writeBalanceSheetPdf(p, pdf);
-        const double wholePdf = timer.nsecsElapsed() / 1e9;
+        for (int i = 0; i < 3; ++i) {
+            queries.push_back(querySeconds(p));
+            timer.start();
+            written = balance_sheet::writeBalanceSheetPdf(p, pdf);
+            pdfs.push_back(timer.nsecsElapsed() / 1e9);
+        }
+        const double query = medianOf(queries);
+        const double wholePdf = medianOf(pdfs);
 
         // The engine alone: the same rows from memory, laid out and written.
         const auto rows = balance_sheet::runBalanceSheetQuery(p);
@@ -178,7 +181,7 @@ int runMainJob(const QStringList& arguments)
         std::printf("  of which the run's query %.3f s\n", preview.queryDoneS);
         std::printf("preview closed after       %d page(s), layout %s\n", preview.pagesWhenClosed,
                     preview.stoppedOnClose ? "stopped" : "NOT stopped");
-        std::printf("click to whole PDF         %.3f s   (goal %.3f s: query + engine)\n", wholePdf,
+        std::printf("click to whole PDF (med.)  %.3f s   (goal %.3f s: query + engine)\n", wholePdf,
                     query + engine);
         std::printf("engine, rows in memory     %.3f s\n", engine);
         std::printf("peak memory                %.1f MB\n", peakMemoryBytes() / (1024.0 * 1024.0));
