@@ -116,12 +116,9 @@ ReportTemplate balanceSheet()
     ReportTemplate t = balance_sheet::balanceSheetTemplate();
     t.author = u"korva-bench"_s;
     const std::pair<const char16_t*, QString> texts[] = {
-        {u"ppEmpresaLocal", u" <Todas>"_s},
-        {u"ppEmpresa", kCompany},
-        {u"ppPeriodo", u"01/01/2025 a 31/12/2025"_s},
-        {u"ppDataBase", u"31/12/2025"_s},
-        {u"ppAlmoxarifado", u"2001,2002,2003"_s},
-        {u"ppNomeUsuario", kUser},
+        {u"ppEmpresaLocal", u" <Todas>"_s},           {u"ppEmpresa", kCompany},
+        {u"ppPeriodo", u"01/01/2025 a 31/12/2025"_s}, {u"ppDataBase", u"31/12/2025"_s},
+        {u"ppAlmoxarifado", u"2001,2002,2003"_s},     {u"ppNomeUsuario", kUser},
     };
     for (const auto& [item, text] : texts)
         t.findItem(QString::fromUtf16(item))->text = text;
@@ -192,9 +189,9 @@ int drawStraight(const SyntheticRows& rows, const QString& file, const QDateTime
         p.drawRect(QRectF((kMargin + 156.369) * px, (kMargin + 22.49) * px, 3.0 * px, 3.0 * px));
         p.setFont(font(8, false, true));
         text(160.602, kMargin + 22.49, 41.275, 3.704, u"Ocultar Contas com Saldo Zero"_s);
-        p.fillRect(QRectF((kMargin + 188.107) * px, (kMargin + 36.314) * px, 14.552 * px,
-                          5.027 * px),
-                   QColor(201, 201, 201));
+        p.fillRect(
+            QRectF((kMargin + 188.107) * px, (kMargin + 36.314) * px, 14.552 * px, 5.027 * px),
+            QColor(201, 201, 201));
         p.setFont(font(10, true));
         text(189.402, kMargin + 36.771, 12.435, 4.233, u"CTB004"_s);
         hline(0, kMargin + 41.253, 203.2);
@@ -251,7 +248,8 @@ int drawStraight(const SyntheticRows& rows, const QString& file, const QDateTime
     // The summary: the result on its grey bar, on a new page when it does not fit.
     if (y + 7.144 > bottom)
         startPage();
-    p.fillRect(QRectF(kMargin * px, (y + 0.794) * px, 203.2 * px, 6.085 * px), QColor(128, 128, 128));
+    p.fillRect(QRectF(kMargin * px, (y + 0.794) * px, 203.2 * px, 6.085 * px),
+               QColor(128, 128, 128));
     p.setPen(Qt::white);
     p.setFont(bold8);
     text(1.058, y + 2.381, 36.513, 3.704, u"RESULTADO DO BALANÇO"_s);

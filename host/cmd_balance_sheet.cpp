@@ -74,8 +74,7 @@ std::string parse(const CommandLine& args, Request& r)
         } else if (a == "--company" || a == "--local-company") {
             const auto n = wholeNumber(value);
             if (!n || *n < 0)
-                return a + " needs a company code (a whole number, 0 for all), not '" + value +
-                       "'";
+                return a + " needs a company code (a whole number, 0 for all), not '" + value + "'";
             (a == "--company" ? r.parameters.codigoEmpresa : r.parameters.codigoEmpresaLocal) = *n;
             company = company || a == "--company";
         } else if (a == "--from" || a == "--to" || a == "--base-date") {

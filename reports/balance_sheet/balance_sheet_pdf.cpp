@@ -66,8 +66,8 @@ BalanceSheetHeader cabecalhoDaExecucao(const BalanceSheetParameters& parameters)
     return header;
 }
 
-BalanceSheetPdf writeBalanceSheetPdf(const BalanceSheetParameters& parameters,
-                                     const QString& file, const BalanceSheetPdfOptions& options)
+BalanceSheetPdf writeBalanceSheetPdf(const BalanceSheetParameters& parameters, const QString& file,
+                                     const BalanceSheetPdfOptions& options)
 {
     const BalanceSheetHeader header = cabecalhoDaExecucao(parameters);
     const std::unique_ptr<QImage> logo = LogotipoEmpresa();

@@ -33,8 +33,7 @@ struct BalanceSheetPdfOptions
 
 // Runs the query and writes the report to file. A server error comes through as
 // korva::db::DatabaseError; a file that cannot be written as std::runtime_error naming it.
-BalanceSheetPdf writeBalanceSheetPdf(const BalanceSheetParameters& parameters,
-                                     const QString& file,
+BalanceSheetPdf writeBalanceSheetPdf(const BalanceSheetParameters& parameters, const QString& file,
                                      const BalanceSheetPdfOptions& options = {});
 
 } // namespace korva::balance_sheet

@@ -40,20 +40,19 @@ void addPageHeader(Band& band)
                        {160.602, 22.49, 41.275, 3.704}, arial(8, false, true)));
     band.add(makeLabel(u"ppLabel7"_s, u"Empresa:"_s, {10.848, 25.135, 10.054, 3.175}, caption7(),
                        HAlign::Right));
-    band.add(makeLabel(u"ppEmpresa"_s, u"ppEmpresa"_s, {21.431, 25.135, 11.906, 3.175},
-                       caption7()));
+    band.add(
+        makeLabel(u"ppEmpresa"_s, u"ppEmpresa"_s, {21.431, 25.135, 11.906, 3.175}, caption7()));
     band.add(makeLabel(u"ppLabel8"_s, u"Período:"_s, {11.642, 28.84, 9.26, 3.175}, caption7(),
                        HAlign::Right));
-    band.add(makeLabel(u"ppPeriodo"_s, u"ppPeriodo"_s, {21.431, 28.84, 10.848, 3.175},
-                       caption7()));
+    band.add(makeLabel(u"ppPeriodo"_s, u"ppPeriodo"_s, {21.431, 28.84, 10.848, 3.175}, caption7()));
     band.add(makeLabel(u"ppLabel4"_s, u"Data Base:"_s, {8.731, 32.808, 12.171, 3.175}, caption7(),
                        HAlign::Right));
-    band.add(makeLabel(u"ppDataBase"_s, u"ppDataBase"_s, {21.431, 32.808, 13.229, 3.175},
-                       caption7()));
-    band.add(makeShape(u"ppShape1"_s, {188.107, 36.314, 14.552, 5.027}, QColor(201, 201, 201),
-                       false));
-    band.add(makeLabel(u"ppLabel11"_s, u"CTB004"_s, {189.402, 36.771, 12.435, 4.233},
-                       arial(10, true)));
+    band.add(
+        makeLabel(u"ppDataBase"_s, u"ppDataBase"_s, {21.431, 32.808, 13.229, 3.175}, caption7()));
+    band.add(
+        makeShape(u"ppShape1"_s, {188.107, 36.314, 14.552, 5.027}, QColor(201, 201, 201), false));
+    band.add(
+        makeLabel(u"ppLabel11"_s, u"CTB004"_s, {189.402, 36.771, 12.435, 4.233}, arial(10, true)));
     band.add(makeLabel(u"ppLabel27"_s, u"Almoxarifado:"_s, {6.35, 36.513, 14.552, 3.175},
                        caption7(), HAlign::Right));
     band.add(makeLabel(u"ppAlmoxarifado"_s, u"ppAlmoxarifado"_s, {21.431, 36.513, 16.404, 3.175},
@@ -106,14 +105,14 @@ void addDetail(Band& band)
 {
     band.height = 3.704;
     band.canGrow = true;
-    ReportItem groupName = makeField(u"ppDBText1"_s, u"DESCRICAO_GRUPO"_s,
-                                     {2.646, 0, 30.692, 3.704}, arial(7, true));
+    ReportItem groupName =
+        makeField(u"ppDBText1"_s, u"DESCRICAO_GRUPO"_s, {2.646, 0, 30.692, 3.704}, arial(7, true));
     groupName.suppressRepeated = true;
     band.add(groupName);
     band.add(makeField(u"ppDBText20"_s, u"CODIGO_SUBGRUPO"_s, {35.19, 0, 9.26, 3.704}, arial(7),
                        HAlign::Right));
-    band.add(makeField(u"ppDBText21"_s, u"DESCRICAO_SUBGRUPO"_s, {46.302, 0, 65.881, 3.704},
-                       arial(7)));
+    band.add(
+        makeField(u"ppDBText21"_s, u"DESCRICAO_SUBGRUPO"_s, {46.302, 0, 65.881, 3.704}, arial(7)));
     band.add(makeField(u"ppDBText3"_s, u"DETALHES_1"_s, {113.242, 0, 23.813, 3.704}, arial(7)));
     band.add(makeField(u"ppDBText22"_s, u"SALDO"_s, {138.642, 0, 29.369, 3.704}, arial(7),
                        HAlign::Right, kAmount));
@@ -140,8 +139,8 @@ void addPageFooter(Band& band)
 {
     band.height = 4.498;
     band.add(makeLine(u"ppLine7"_s, {0, 0, kFullWidth, 0.263}));
-    band.add(makeLabel(u"ppLabel21"_s, u"QUARVELO Software"_s, {2.646, 0.529, 27.517, 3.704},
-                       arial(8)));
+    band.add(
+        makeLabel(u"ppLabel21"_s, u"QUARVELO Software"_s, {2.646, 0.529, 27.517, 3.704}, arial(8)));
     band.add(makeLabel(u"ppNomeUsuario"_s, u"ppNomeUsuario"_s, {77.788, 0.529, 20.108, 3.704},
                        arial(8)));
     band.add(makeLabel(u"ppLabel22"_s, u"Emissão:"_s, {129.047, 0.529, 11.642, 3.703}, arial(8)));

@@ -29,7 +29,7 @@ struct BalanceSheetHeader
 {
     QString empresaLocal; // the local company's name, or " <Todas>"
     QString empresa;
-    QString periodo;      // "dd/mm/yyyy a dd/mm/yyyy"
+    QString periodo; // "dd/mm/yyyy a dd/mm/yyyy"
     QString dataBase;
     QString almoxarifado; // warehouse codes joined by ","
     QString nomeUsuario;

@@ -99,7 +99,8 @@ TEST_F(DemoPdf, EveryLineSubtotalTotalAndTheResult)
     QStringList body = lines.mid(first, last - first + 1);
     // The two taxes of account 2101 tie on the ordering keys and come in either order.
     const qsizetype tax = body.indexOf(u"DIVERSOS 2101 IMPOSTOS A RECOLHER 400,00"_s);
-    if (tax >= 0 && tax + 1 < body.size() && body[tax + 1] == u"2101 IMPOSTOS A RECOLHER 750,00"_s) {
+    if (tax >= 0 && tax + 1 < body.size() &&
+        body[tax + 1] == u"2101 IMPOSTOS A RECOLHER 750,00"_s) {
         body[tax] = u"DIVERSOS 2101 IMPOSTOS A RECOLHER 750,00"_s;
         body[tax + 1] = u"2101 IMPOSTOS A RECOLHER 400,00"_s;
     }
@@ -153,12 +154,13 @@ TEST_F(DemoPdf, HeaderAndFooterTextsAndItemsAtTheirPlaces)
     EXPECT_EQ(lineOf(words, only(u"Base:"_s)), u"Data Base: 15/07/2025"_s);
     EXPECT_EQ(lineOf(words, only(u"Almoxarifado:"_s)), u"Almoxarifado: 4,8 CTB004"_s);
     const PdfWord page = only(u"Página:"_s);
-    EXPECT_EQ(lineOf(words, page), u"QUARVELO Software KORVA Emissão: 13/12/2024 14:05 Página: 1"_s);
+    EXPECT_EQ(lineOf(words, page),
+              u"QUARVELO Software KORVA Emissão: 13/12/2024 14:05 Página: 1"_s);
 
     struct Place
     {
         QString word;
-        double x;  // the template's left or right edge, from the band
+        double x; // the template's left or right edge, from the band
         bool right;
         double top; // page position of the band's top plus the item's, or < 0 to skip
     };
@@ -182,7 +184,8 @@ TEST_F(DemoPdf, HeaderAndFooterTextsAndItemsAtTheirPlaces)
     };
     for (const Place& p : places) {
         const PdfWord w = only(p.word);
-        EXPECT_NEAR(p.right ? w.mm.right() : w.mm.left(), kLeft + p.x, kTol) << p.word.toStdString();
+        EXPECT_NEAR(p.right ? w.mm.right() : w.mm.left(), kLeft + p.x, kTol)
+            << p.word.toStdString();
         if (p.top >= 0) {
             EXPECT_NEAR(w.mm.top(), p.top, 1.0) << p.word.toStdString();
         }

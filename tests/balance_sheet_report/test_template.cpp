@@ -19,8 +19,12 @@ namespace {
 
 BalanceSheetHeader sampleHeader(bool saldoZero)
 {
-    return {u" <Todas>"_s,          u"( 01) EMPRESA TESTE"_s, u"01/01/2025 a 30/06/2025"_s,
-            u"15/07/2025"_s,        u"4,8"_s,                 u"CONTADOR"_s,
+    return {u" <Todas>"_s,
+            u"( 01) EMPRESA TESTE"_s,
+            u"01/01/2025 a 30/06/2025"_s,
+            u"15/07/2025"_s,
+            u"4,8"_s,
+            u"CONTADOR"_s,
             saldoZero};
 }
 
@@ -44,9 +48,9 @@ TEST(BalanceSheetTemplate, HeaderTextsReplaceThePlaceholdersOnEveryPage)
         ASSERT_GT(report.pages().pageCount(), 1);
         for (int page = 0; page < report.pages().pageCount(); ++page) {
             const QStringList texts = report.pages().pageTexts(page);
-            for (const QString& text : {u" <Todas>"_s, u"( 01) EMPRESA TESTE"_s,
-                                        u"01/01/2025 a 30/06/2025"_s, u"15/07/2025"_s, u"4,8"_s,
-                                        u"CONTADOR"_s, u"CTB004"_s, u"QUARVELO Software"_s})
+            for (const QString& text :
+                 {u" <Todas>"_s, u"( 01) EMPRESA TESTE"_s, u"01/01/2025 a 30/06/2025"_s,
+                  u"15/07/2025"_s, u"4,8"_s, u"CONTADOR"_s, u"CTB004"_s, u"QUARVELO Software"_s})
                 EXPECT_TRUE(texts.contains(text)) << text.toStdString() << " page " << page;
             for (const QString& placeholder :
                  {u"ppEmpresaLocal"_s, u"ppEmpresa"_s, u"ppPeriodo"_s, u"ppDataBase"_s,
@@ -65,12 +69,12 @@ TEST(BalanceSheetTemplate, SubtotalShowsOnTheRowNumberedLastWhateverItsNumberTyp
     const auto add = [&](int group, const QString& text, double amount, QVariant count,
                          QVariant num) {
         rows.append({1, u"ATIVO"_s, group, u"G%1"_s.arg(group), u"D"_s, 1, text, QVariant(),
-                      QVariant(), amount, amount, count, num});
+                     QVariant(), amount, amount, count, num});
     };
     add(1, u"um"_s, 10, 3.0, 1.0);
     add(1, u"dois"_s, 20, 3.0, 3.0); // numbered last, printed second: the sum so far
     add(1, u"tres"_s, 30, 3.0, 2.0);
-    add(2, u"so"_s, -5, 1, 1);        // a single line carries its own subtotal
+    add(2, u"so"_s, -5, 1, 1);                   // a single line carries its own subtotal
     add(3, u"sem"_s, 7, QVariant(), QVariant()); // no numbering: no subtotal
     Report report(balanceSheetTemplate());
     report.setPipeline(&rows);

@@ -1,6 +1,6 @@
-// Balance sheet reports written to PDF and read back with poppler: positions and alignment, formats,
-// group breaks with keep-together, running sums, the growing memo, header and footer on every
-// page, the outline, the metadata and the embedded fonts.
+// Balance sheet reports written to PDF and read back with poppler: positions and alignment,
+// formats, group breaks with keep-together, running sums, the growing memo, header and footer on
+// every page, the outline, the metadata and the embedded fonts.
 #include "fixtures.h"
 #include "pdfreadback.h"
 
