@@ -23,6 +23,13 @@ const std::vector<Command>& commands()
              {"--runs", "R", "times the query runs (default 5)"},
          },
          &runQuery},
+        {"main-job",
+         "the balance sheet from the click to its first page in the preview and to the whole "
+         "PDF, beside the query's own time, on a generated database",
+         {
+             {"--scale", "N", "scale of the generated database (default 1)"},
+         },
+         &runMainJob},
     };
     return table;
 }

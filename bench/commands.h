@@ -22,6 +22,8 @@ struct Command
 int runRender(const QStringList& arguments);
 // Defined in query.cpp.
 int runQuery(const QStringList& arguments);
+// Defined in main_job.cpp.
+int runMainJob(const QStringList& arguments);
 
 const std::vector<Command>& commands();
 // "render [--pages N] [--out DIR]"

@@ -4,6 +4,8 @@
 // into QPdfWriter. Rows are synthesised on demand so the data costs no memory.
 #include "commands.h"
 
+#include "balance_sheet_template.h"
+
 #include "report/fonts.h"
 #include "report/itemfactory.h"
 #include "report/layoutengine.h"
@@ -31,6 +33,8 @@ constexpr double kHeader = 41.54, kLargeHeader = 6.085, kDetail = 3.704, kGroupF
 constexpr double kLargeFooter = 5.556, kFooter = 4.498;
 const QSizeF kLetter(215.9, 279.4);
 const QString kAmount = u"#,0.00;(#,0.00)"_s;
+const QString kCompany = u"( 01) EMPRESA DEMONSTRAÇÃO LTDA"_s;
+const QString kUser = u"KORVA"_s;
 
 // The balance sheet's thirteen columns, computed from the row number.
 class SyntheticRows : public RowSource
@@ -106,85 +110,18 @@ private:
     int m_current = 0;
 };
 
-ReportTemplate balanceSheetLike()
+// The product's template with the header texts a run would print.
+ReportTemplate balanceSheet()
 {
-    ReportTemplate t;
-    t.title = u"Balanço Patrimonial"_s;
+    ReportTemplate t = balance_sheet::balanceSheetTemplate();
     t.author = u"korva-bench"_s;
-    t.page.size = kLetter;
-    t.pageHeader.height = kHeader;
-    t.pageHeader.add(makeLabel(u"title"_s, u"Balanço Patrimonial"_s,
-                               {153.447, 14.552, 49.212, 5.821}, arial(14, true), HAlign::Right));
-    t.pageHeader.add(makeLine(u"l1"_s, {0, 20.638, 203.2, 0.265}));
-    t.pageHeader.add(makeLabel(u"c1"_s, u"Empresa:"_s, {10.848, 25.135, 10.054, 3.175},
-                               arial(7, false, true), HAlign::Right));
-    t.pageHeader.add(makeLabel(u"v1"_s, u"EMPRESA DEMONSTRAÇÃO LTDA"_s,
-                               {21.431, 25.135, 11.906, 3.175}, arial(7, false, true)));
-    t.pageHeader.add(makeLine(u"l2"_s, {0, 41.253, 203.2, 0.265}));
-
-    Group large;
-    large.name = u"g2"_s;
-    large.breakField = u"CODIGO_GRANDE_GRUPO"_s;
-    large.outlineField = u"DESCRICAO_GRANDE_GRUPO"_s;
-    large.keepTogether = true;
-    large.header.height = kLargeHeader;
-    large.header.add(
-        makeField(u"gg"_s, u"DESCRICAO_GRANDE_GRUPO"_s, {0, 1.323, 70.908, 4.763}, arial(8, true)));
-    large.footer.height = kLargeFooter;
-    large.footer.add(makeLine(u"l3"_s, {0, 0, 203.2, 0.528}));
-    large.footer.add(makeRunningSum(u"calc2"_s, u"SALDO"_s, u"g2"_s,
-                                    {159.279, 1.058, 42.598, 4.498}, arial(8, true), HAlign::Right,
-                                    kAmount));
-    t.groups.push_back(std::move(large));
-    Group group;
-    group.name = u"g1"_s;
-    group.breakField = u"CODIGO_GRUPO"_s;
-    group.outlineField = u"DESCRICAO_GRUPO"_s;
-    group.keepTogether = true;
-    group.footer.height = kGroupFooter;
-    t.groups.push_back(std::move(group));
-
-    t.detail.height = kDetail;
-    ReportItem name =
-        makeField(u"d1"_s, u"DESCRICAO_GRUPO"_s, {2.646, 0, 30.692, 3.704}, arial(7, true));
-    name.suppressRepeated = true;
-    t.detail.add(name);
-    t.detail.add(makeField(u"d20"_s, u"CODIGO_SUBGRUPO"_s, {35.19, 0, 9.26, 3.704}, arial(7),
-                           HAlign::Right));
-    t.detail.add(
-        makeField(u"d21"_s, u"DESCRICAO_SUBGRUPO"_s, {46.302, 0, 65.881, 3.704}, arial(7)));
-    t.detail.add(makeField(u"d3"_s, u"DETALHES_1"_s, {113.242, 0, 23.813, 3.704}, arial(7)));
-    t.detail.add(makeField(u"d22"_s, u"SALDO"_s, {138.642, 0, 29.369, 3.704}, arial(7),
-                           HAlign::Right, kAmount));
-    t.detail.add(makeRunningSum(u"calc1"_s, u"SALDO"_s, u"g1"_s, {171.186, 0, 30.692, 3.44},
-                                arial(7, true), HAlign::Right, kAmount));
-    t.detail.add(makeLine(u"l4"_s, {135.202, 3.175, 67.998, 0.265}, 0.75, PenStyle::Dot,
-                          QColor(192, 192, 192)));
-    t.detail.beforePrint = [](PrintContext& c) {
-        const bool last = c.value(u"ROWCONTROL_NUM"_s) == c.value(u"ROWCONTROL_COUNT"_s);
-        c.item(u"calc1"_s)->visible = last;
-        c.item(u"l4"_s)->visible = last;
+    const std::pair<const char16_t*, QString> texts[] = {
+        {u"ppEmpresaLocal", u" <Todas>"_s},           {u"ppEmpresa", kCompany},
+        {u"ppPeriodo", u"01/01/2025 a 31/12/2025"_s}, {u"ppDataBase", u"31/12/2025"_s},
+        {u"ppAlmoxarifado", u"2001,2002,2003"_s},     {u"ppNomeUsuario", kUser},
     };
-
-    t.summary.height = 7.144;
-    t.summary.add(makeShape(u"s2"_s, {0, 0.794, 203.2, 6.085}, QColor(128, 128, 128), true));
-    t.summary.add(makeLabel(u"r1"_s, u"RESULTADO DO BALANÇO"_s, {1.058, 2.381, 36.513, 3.704},
-                            arial(8, true, false, Qt::white)));
-    t.summary.add(makeRunningSum(u"calc3"_s, u"SALDO_COMPUTADO"_s, {},
-                                 {150.548, 2.381, 51.329, 4.498}, arial(8, true, false, Qt::white),
-                                 HAlign::Right, kAmount));
-
-    t.pageFooter.height = kFooter;
-    t.pageFooter.add(makeLine(u"l7"_s, {0, 0, 203.2, 0.263}));
-    t.pageFooter.add(
-        makeLabel(u"f1"_s, u"QUARVELO Software"_s, {2.646, 0.529, 27.517, 3.704}, arial(8)));
-    t.pageFooter.add(makeLabel(u"f2"_s, u"Emissão:"_s, {129.047, 0.529, 11.642, 3.703}, arial(8)));
-    t.pageFooter.add(makeSystemVariable(u"f3"_s, SystemVariable::PrintDateTime,
-                                        {141.745, 0.529, 22.225, 3.704}, arial(8), HAlign::Left,
-                                        u"dd/mm/yyyy hh:nn"_s));
-    t.pageFooter.add(makeLabel(u"f4"_s, u"Página:"_s, {189.197, 0.529, 9.261, 3.704}, arial(8)));
-    t.pageFooter.add(makeSystemVariable(u"f5"_s, SystemVariable::PageNumber,
-                                        {199.25, 0.529, 3.44, 3.703}, arial(8)));
+    for (const auto& [item, text] : texts)
+        t.findItem(QString::fromUtf16(item))->text = text;
     return t;
 }
 
@@ -225,6 +162,7 @@ int drawStraight(const SyntheticRows& rows, const QString& file, const QDateTime
             p.setFont(footer);
             hline(0, bottom, 203.2);
             text(2.646, bottom + 0.529, 27.517, 3.704, u"QUARVELO Software"_s);
+            text(77.788, bottom + 0.529, 20.108, 3.704, kUser);
             text(129.047, bottom + 0.529, 11.642, 3.7, u"Emissão:"_s);
             text(141.745, bottom + 0.529, 22.225, 3.7, when);
             text(189.197, bottom + 0.529, 9.261, 3.7, u"Página:"_s);
@@ -237,13 +175,30 @@ int drawStraight(const SyntheticRows& rows, const QString& file, const QDateTime
         text(153.447, kMargin + 14.552, 49.212, 5.821, u"Balanço Patrimonial"_s, Qt::AlignRight);
         hline(0, kMargin + 20.638, 203.2);
         p.setFont(caption);
-        text(10.848, kMargin + 25.135, 10.054, 3.175, u"Empresa:"_s, Qt::AlignRight);
-        text(21.431, kMargin + 25.135, 11.906, 3.175, u"EMPRESA DEMONSTRAÇÃO LTDA"_s);
+        const std::pair<double, std::pair<QString, QString>> captions[] = {
+            {21.431, {u"Empresa Local:"_s, u" <Todas>"_s}},
+            {25.135, {u"Empresa:"_s, kCompany}},
+            {28.84, {u"Período:"_s, u"01/01/2025 a 31/12/2025"_s}},
+            {32.808, {u"Data Base:"_s, u"31/12/2025"_s}},
+            {36.513, {u"Almoxarifado:"_s, u"2001,2002,2003"_s}},
+        };
+        for (const auto& [top, pair] : captions) {
+            text(0, kMargin + top, 20.902, 3.175, pair.first, Qt::AlignRight);
+            text(21.431, kMargin + top, 17.0, 3.175, pair.second);
+        }
+        p.drawRect(QRectF((kMargin + 156.369) * px, (kMargin + 22.49) * px, 3.0 * px, 3.0 * px));
+        p.setFont(font(8, false, true));
+        text(160.602, kMargin + 22.49, 41.275, 3.704, u"Ocultar Contas com Saldo Zero"_s);
+        p.fillRect(
+            QRectF((kMargin + 188.107) * px, (kMargin + 36.314) * px, 14.552 * px, 5.027 * px),
+            QColor(201, 201, 201));
+        p.setFont(font(10, true));
+        text(189.402, kMargin + 36.771, 12.435, 4.233, u"CTB004"_s);
         hline(0, kMargin + 41.253, 203.2);
         y = kMargin + kHeader;
     };
     startPage();
-    double groupSum = 0, largeSum = 0;
+    double groupSum = 0, largeSum = 0, resultSum = 0;
     for (int r = 0; r < rows.rowCount(); ++r) {
         const int num = rows.valueAt(r, 12).toInt();
         const bool newLarge = r == 0 || rows.valueAt(r, 0) != rows.valueAt(r - 1, 0);
@@ -260,6 +215,7 @@ int drawStraight(const SyntheticRows& rows, const QString& file, const QDateTime
         const double amount = rows.valueAt(r, 9).toDouble();
         groupSum += amount;
         largeSum += amount;
+        resultSum += rows.valueAt(r, 10).toDouble();
         p.setPen(Qt::black);
         if (num == 1) {
             p.setFont(bold7);
@@ -289,6 +245,17 @@ int drawStraight(const SyntheticRows& rows, const QString& file, const QDateTime
             y += kLargeFooter;
         }
     }
+    // The summary: the result on its grey bar, on a new page when it does not fit.
+    if (y + 7.144 > bottom)
+        startPage();
+    p.fillRect(QRectF(kMargin * px, (y + 0.794) * px, 203.2 * px, 6.085 * px),
+               QColor(128, 128, 128));
+    p.setPen(Qt::white);
+    p.setFont(bold8);
+    text(1.058, y + 2.381, 36.513, 3.704, u"RESULTADO DO BALANÇO"_s);
+    text(150.548, y + 2.381, 51.329, 4.498, formatNumber(resultSum, kAmount, locale),
+         Qt::AlignRight);
+    p.setPen(Qt::black);
     startPage(); // closes the last page with its footer
     p.end();
     return page - 1;
@@ -311,7 +278,7 @@ int runRender(const QStringList& arguments)
     // Rows per page from a short trial, so the real run lands near the wanted page count.
     double rowsPerPage = 50;
     {
-        ReportTemplate trial = balanceSheetLike();
+        ReportTemplate trial = balanceSheet();
         SyntheticRows rows(kGroupSize * 200);
         DisplayList pages;
         LayoutEngine engine(trial, &rows, settings, pages);
@@ -320,7 +287,7 @@ int runRender(const QStringList& arguments)
     }
     SyntheticRows rows(int(wantedPages * rowsPerPage) + kGroupSize);
 
-    ReportTemplate layout = balanceSheetLike();
+    ReportTemplate layout = balanceSheet();
     DisplayList pages;
     QElapsedTimer clock;
     clock.start();

@@ -1,22 +1,26 @@
 // korva-host balance-sheet FILE --company N [--local-company N] --from YYYY-MM-DD --to YYYY-MM-DD
-// --base-date YYYY-MM-DD --warehouses 4,8 [--hide-zero] [--rows] [--xlsx OUT] [--user NAME]: the balance sheet
-// without a window. Stages the warehouses and runs the report query through the module's own
-// database layer (on "Data_Base", adopting this connection), then prints the thirteen columns as
-// a header line and tab-separated rows in delivered order. Every argument is checked before
-// anything touches the database; then the companies, against what the user may see. --xlsx
-// writes the report as a workbook that keeps its groups and totals.
+// --base-date YYYY-MM-DD --warehouses 4,8 [--hide-zero] (--rows | --pdf OUT | --xlsx OUT)
+// [--user NAME]: the balance sheet without a window. Runs the report query through the module's
+// own database layer (on "Data_Base", adopting this connection), then gives the result in each
+// output asked for: --rows prints the thirteen columns as a header line and tab-separated rows in
+// delivered order; --pdf writes the printed report (header texts, totals, template) to OUT;
+// --xlsx writes the report as a workbook that keeps its groups and totals. Every argument is
+// checked before anything touches the database; then the companies, against what the user may see.
 #include "command.h"
 #include "company_permission.h"
 
+#include "balance_sheet_pdf.h"
 #include "balance_sheet_query.h"
 #include "balance_sheet_workbook.h"
 #include "db/database.h"
 #include "korva/dbi.h"
 
 #include <QDate>
+#include <QGuiApplication>
 #include <QString>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -47,8 +51,12 @@ struct Request
     std::string file;
     std::string user = "KORVA";
     BalanceSheetParameters parameters;
+    // The outputs asked for; each is given in turn from one run of the query.
     bool rows = false;
+    std::string pdf;
     std::string xlsx;
+
+    bool anyOutput() const { return rows || !pdf.empty() || !xlsx.empty(); }
 };
 
 // Fills the request or returns what is wrong with the arguments.
@@ -64,14 +72,15 @@ std::string parse(const CommandLine& args, Request& r)
         } else if (a == "--xlsx") {
             r.xlsx = value;
         } else if (a == "--pdf") {
-            return "--pdf is not available in this build; use --rows";
+            if (value.empty())
+                return "--pdf needs the name of the PDF file to write";
+            r.pdf = value;
         } else if (a == "--user") {
             r.user = value;
         } else if (a == "--company" || a == "--local-company") {
             const auto n = wholeNumber(value);
             if (!n || *n < 0)
-                return a + " needs a company code (a whole number, 0 for all), not '" + value +
-                       "'";
+                return a + " needs a company code (a whole number, 0 for all), not '" + value + "'";
             (a == "--company" ? r.parameters.codigoEmpresa : r.parameters.codigoEmpresaLocal) = *n;
             company = company || a == "--company";
         } else if (a == "--from" || a == "--to" || a == "--base-date") {
@@ -98,8 +107,8 @@ std::string parse(const CommandLine& args, Request& r)
         return "--company, --from, --to, --base-date and --warehouses are all needed";
     if (r.parameters.dataFinal < r.parameters.dataInicial)
         return "--to must not be before --from";
-    if (!r.rows && r.xlsx.empty())
-        return "say how to give the result: --rows or --xlsx FILE";
+    if (!r.anyOutput())
+        return "say how to give the result: --rows, --pdf FILE or --xlsx FILE";
     return {};
 }
 
@@ -118,6 +127,24 @@ void printRows(const korva::balance_sheet::BalanceSheetRows& result)
         }
         std::printf("%s\n", cells.join(u'\t').toUtf8().constData());
     }
+}
+
+// The PDF device lays out text with fonts, which needs a GUI application; without a display
+// the offscreen platform serves, as no window is ever shown.
+void writePdf(const Request& request)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "korva-host";
+    static char* argv[] = {name, nullptr};
+    std::unique_ptr<QGuiApplication> app;
+    if (!QGuiApplication::instance())
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    const QString file = QString::fromLocal8Bit(request.pdf.c_str());
+    const auto written = korva::balance_sheet::writeBalanceSheetPdf(request.parameters, file);
+    std::printf("%s: %d page%s\nRESULTADO DO BALANÇO %s\n", request.pdf.c_str(), written.pages,
+                written.pages == 1 ? "" : "s", written.resultado.toUtf8().constData());
 }
 
 } // namespace
@@ -147,13 +174,18 @@ int runBalanceSheet(const CommandLine& args)
         }
         korva::db::Database database(QStringLiteral("Data_Base"));
         database.adoptHandle(db);
-        const auto result = korva::balance_sheet::runBalanceSheetQuery(request.parameters);
-        if (request.rows)
-            printRows(result);
-        if (!request.xlsx.empty())
-            korva::balance_sheet::saveBalanceSheetWorkbook(
-                QString::fromLocal8Bit(request.xlsx), result,
-                korva::balance_sheet::workbookHeaderOf(request.parameters, QString::fromStdString(request.user)));
+        if (request.rows || !request.xlsx.empty()) {
+            const auto result = korva::balance_sheet::runBalanceSheetQuery(request.parameters);
+            if (request.rows)
+                printRows(result);
+            if (!request.xlsx.empty())
+                korva::balance_sheet::saveBalanceSheetWorkbook(
+                    QString::fromLocal8Bit(request.xlsx), result,
+                    korva::balance_sheet::workbookHeaderOf(request.parameters,
+                                                           QString::fromStdString(request.user)));
+        }
+        if (!request.pdf.empty())
+            writePdf(request);
         database.close();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

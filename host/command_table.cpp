@@ -42,8 +42,9 @@ const std::vector<Command>& commands()
         {"balance-sheet",
          "FILE --company N [--local-company N] --from YYYY-MM-DD --to YYYY-MM-DD --base-date "
          "YYYY-MM-DD "
-         "--warehouses 4,8 [--hide-zero] (--rows | --xlsx FILE) [--user NAME]",
-         "runs the balance sheet query through the module's database layer and prints its rows",
+         "--warehouses 4,8 [--hide-zero] (--rows | --pdf OUT | --xlsx OUT) [--user NAME]",
+         "runs the balance sheet query through the module's database layer and prints its rows, "
+         "or writes the report as a PDF or a workbook",
          {
              {"--company", "N", "the company, 0 for all"},
              {"--local-company", "N", "the local company, 0 for all (the default)"},
@@ -53,8 +54,8 @@ const std::vector<Command>& commands()
              {"--warehouses", "4,8", "the warehouse codes, separated by commas"},
              {"--hide-zero", nullptr, "leaves out the rows whose balance is zero"},
              {"--rows", nullptr, "prints the rows, tab-separated, after a header line"},
-             {"--pdf", "FILE", "writes the report as a PDF (not available in this build)"},
-             {"--xlsx", "FILE", "writes the report as a workbook that keeps its groups and totals"},
+             {"--pdf", "OUT", "writes the printed report to the PDF file OUT"},
+             {"--xlsx", "OUT", "writes the report as a workbook that keeps its groups and totals"},
              kUser,
          },
          runBalanceSheet},

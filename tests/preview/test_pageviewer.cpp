@@ -24,7 +24,7 @@ private:
     void generated(int lines)
     {
         m_rows = fixture::ledgerRows(fixture::manyLines(lines, 9));
-        m_report = std::make_unique<Report>(fixture::ledgerTemplate());
+        m_report = std::make_unique<Report>(fixture::balanceSheet());
         m_report->setPipeline(m_rows.get());
         m_viewer = std::make_unique<PageViewer>();
         m_viewer->resize(600, 500);
@@ -133,7 +133,7 @@ private slots:
     void statusFollowsGeneration()
     {
         m_rows = fixture::ledgerRows(fixture::manyLines(3000, 9));
-        m_report = std::make_unique<Report>(fixture::ledgerTemplate());
+        m_report = std::make_unique<Report>(fixture::balanceSheet());
         m_report->setPipeline(m_rows.get());
         m_viewer = std::make_unique<PageViewer>();
         m_viewer->setReport(m_report.get());

@@ -43,7 +43,7 @@ private:
     void makeReport(int lines)
     {
         m_rows = fixture::ledgerRows(fixture::manyLines(lines, 9));
-        m_report = std::make_unique<Report>(fixture::ledgerTemplate());
+        m_report = std::make_unique<Report>(fixture::balanceSheet());
         m_report->setPipeline(m_rows.get());
         m_report->setLocale(NumberLocale::brazilian());
         m_report->setPrintDialog([this](QPrinter&, int) {

@@ -1,6 +1,6 @@
-// A small ledger report like the balance sheet: two nested groups with keep-together, a detail
-// line with a per-group subtotal on the group's last row, group totals, a grand total, and
-// page header and footer. Rows are generated from a compact description.
+// The balance sheet's template with rows of its thirteen columns generated from a compact
+// description: two nested groups with keep-together, a per-group subtotal on the group's last
+// row, large-group totals, the result, page header and footer.
 #pragma once
 
 #include "report/reporttemplate.h"
@@ -12,7 +12,8 @@
 
 namespace fixture {
 
-// One row: large group code and name, group code and name, line text, amount (null allowed).
+// One row: large group code and name, group code and name, line text (DESCRICAO_SUBGRUPO),
+// amount (null allowed), and optionally the line's code and bank account number.
 struct LedgerLine
 {
     int largeGroup;
@@ -21,9 +22,12 @@ struct LedgerLine
     QString groupName;
     QString text;
     QVariant amount;
+    QVariant code{};
+    QString account{};
 };
 
-korva::report::ReportTemplate ledgerTemplate();
+// The product's template, with the metadata this suite checks.
+korva::report::ReportTemplate balanceSheet();
 // Adds ROWCONTROL_NUM / ROWCONTROL_COUNT per group, as the balance sheet query does.
 std::unique_ptr<korva::report::TableRowSource> ledgerRows(const std::vector<LedgerLine>& lines);
 // n lines spread over groups of groupSize lines, large group 1 then 2 at the middle.

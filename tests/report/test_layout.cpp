@@ -31,7 +31,7 @@ std::vector<TextHit> hits(const Report& report, const QString& text)
 TEST(ReportLayout, EmptyPipelinePrintsOnePageWithSummaryAndFooter)
 {
     auto rows = fixture::ledgerRows({});
-    Report report(fixture::ledgerTemplate());
+    Report report(fixture::balanceSheet());
     report.setPipeline(rows.get());
     report.setLocale(NumberLocale::brazilian());
     report.generate();
@@ -42,7 +42,7 @@ TEST(ReportLayout, EmptyPipelinePrintsOnePageWithSummaryAndFooter)
     EXPECT_TRUE(texts.contains(u"0,00"_s));
     EXPECT_FALSE(texts.contains(u"ATIVO"_s));
 
-    Report noPipeline(fixture::ledgerTemplate());
+    Report noPipeline(fixture::balanceSheet());
     noPipeline.generate();
     EXPECT_EQ(noPipeline.pages().pageCount(), 1);
 }
@@ -50,7 +50,7 @@ TEST(ReportLayout, EmptyPipelinePrintsOnePageWithSummaryAndFooter)
 TEST(ReportLayout, AFieldMissingFromThePipelineIsATemplateErrorNamingIt)
 {
     auto rows = fixture::ledgerRows(fixture::manyLines(5, 5));
-    ReportTemplate layout = fixture::ledgerTemplate();
+    ReportTemplate layout = fixture::balanceSheet();
     layout.detail.add(makeField(u"fdTypo"_s, u"SALDOO"_s, {0, 0, 10, 3}, arial(7)));
     Report report(std::move(layout));
     report.setPipeline(rows.get());
@@ -60,7 +60,7 @@ TEST(ReportLayout, AFieldMissingFromThePipelineIsATemplateErrorNamingIt)
     } catch (const std::invalid_argument& e) {
         EXPECT_EQ(
             QString::fromUtf8(e.what()),
-            u"O campo \"SALDOO\" de \"fdTypo\" não existe nos dados do relatório \"Ledger\"."_s);
+            u"O campo \"SALDOO\" de \"fdTypo\" não existe nos dados do relatório \"ppReport\"."_s);
     }
     // Field names match without case.
     report.layout().findItem(u"fdTypo"_s)->field = u"saldo"_s;
@@ -97,7 +97,7 @@ TEST(ReportLayout, GroupTallerThanAPageStaysWhereItStartsAndFlows)
     for (int i = 0; i < 150; ++i)
         lines.push_back({1, u"ATIVO"_s, 2, u"GRANDE"_s, u"Item %1"_s.arg(i + 1), 1.0});
     auto rows = fixture::ledgerRows(lines);
-    Report report(fixture::ledgerTemplate());
+    Report report(fixture::balanceSheet());
     report.setPipeline(rows.get());
     report.setLocale(NumberLocale::brazilian());
     report.generate();
@@ -123,7 +123,7 @@ TEST(ReportLayout, ALargeGroupHeaderMovesWithItsFirstGroup)
         for (int i = 0; i < 3; ++i)
             lines.push_back({2, u"PASSIVO"_s, 10 + g, u"GRUPO P%1"_s.arg(g), u"p%1"_s.arg(i), 1.0});
     auto rows = fixture::ledgerRows(lines);
-    Report report(fixture::ledgerTemplate());
+    Report report(fixture::balanceSheet());
     report.setPipeline(rows.get());
     report.generate();
     ASSERT_EQ(hits(report, u"PASSIVO"_s).size(), 1u);
@@ -136,10 +136,8 @@ TEST(ReportLayout, CheckBoxTakesItsStateFromTheItemOrAField)
 {
     auto rows = fixture::ledgerRows(
         {{1, u"ATIVO"_s, 1, u"S"_s, u"a"_s, 1.0}, {1, u"ATIVO"_s, 2, u"N"_s, u"b"_s, 1.0}});
-    ReportTemplate layout = fixture::ledgerTemplate();
-    ReportItem fixed = makeCheckBox(u"cbFixed"_s, {156.369, 22.49, 6.35, 4.233});
-    fixed.checked = true;
-    layout.pageHeader.add(fixed);
+    ReportTemplate layout = fixture::balanceSheet();
+    layout.findItem(u"myCheckBoxSaldoZero"_s)->checked = true;
     ReportItem byField = makeCheckBox(u"cbField"_s, {120, 0, 3, 3});
     byField.field = u"DESCRICAO_GRUPO"_s; // "S" ticks, "N" does not
     layout.detail.add(byField);
@@ -166,7 +164,7 @@ double inkLeftMm(const QImage& image, double pxPerMm, double topMm, double botto
 TEST(ReportLayout, PagesReplayAtAnyResolutionWithTextInPlace)
 {
     auto rows = fixture::ledgerRows({{1, u"ATIVO"_s, 1, u"CAIXA"_s, u"Caixa"_s, 1.0}});
-    Report report(fixture::ledgerTemplate());
+    Report report(fixture::balanceSheet());
     report.setPipeline(rows.get());
     report.generate();
     // The right-aligned 14 pt title ends at a fixed place, so where its ink starts shows whether
@@ -199,12 +197,12 @@ TEST(ReportLayout, PagesReplayAtAnyResolutionWithTextInPlace)
 TEST(ReportLayout, EventsChangeItemsBeforeTheyPrint)
 {
     auto rows = fixture::ledgerRows(fixture::manyLines(120, 10));
-    Report report(fixture::ledgerTemplate());
+    Report report(fixture::balanceSheet());
     report.setPipeline(rows.get());
     int reportEvents = 0;
     report.beforePrint = [&](Report& r) {
         ++reportEvents;
-        r.layout().findItem(u"lbCompany"_s)->text = u"EMPRESA %1"_s.arg(reportEvents);
+        r.layout().findItem(u"ppEmpresa"_s)->text = u"EMPRESA %1"_s.arg(reportEvents);
     };
     report.generate();
     report.generate();
@@ -218,7 +216,7 @@ TEST(ReportLayout, EventsChangeItemsBeforeTheyPrint)
 TEST(ReportLayout, EventLoopGenerationShowsTheFirstPageBeforeTheRest)
 {
     auto rows = fixture::ledgerRows(fixture::manyLines(2000, 10));
-    Report report(fixture::ledgerTemplate());
+    Report report(fixture::balanceSheet());
     report.setPipeline(rows.get());
     std::vector<int> added;
     bool finishedAtFirst = false;
@@ -240,9 +238,9 @@ TEST(ReportLayout, EventLoopGenerationShowsTheFirstPageBeforeTheRest)
 TEST(ReportLayout, AnErrorInSynchronousGenerationReachesTheCallerAndLeavesNoHalfReport)
 {
     auto rows = fixture::ledgerRows(fixture::manyLines(50, 10));
-    ReportTemplate layout = fixture::ledgerTemplate();
+    ReportTemplate layout = fixture::balanceSheet();
     layout.detail.beforePrint = [](PrintContext& c) {
-        if (c.value(u"DESCRICAO"_s) == u"Conta 20"_s)
+        if (c.value(u"DESCRICAO_SUBGRUPO"_s) == u"Conta 20"_s)
             throw std::runtime_error("linha inválida");
     };
     Report report(std::move(layout));
@@ -255,10 +253,10 @@ TEST(ReportLayout, AnErrorInSynchronousGenerationReachesTheCallerAndLeavesNoHalf
 TEST(ReportLayout, AnEventMayCancelTheGenerationItRunsIn)
 {
     auto rows = fixture::ledgerRows(fixture::manyLines(2000, 10));
-    ReportTemplate layout = fixture::ledgerTemplate();
+    ReportTemplate layout = fixture::balanceSheet();
     Report* self = nullptr;
     layout.detail.beforePrint = [&](PrintContext& c) {
-        if (c.value(u"DESCRICAO"_s) == u"Conta 700"_s)
+        if (c.value(u"DESCRICAO_SUBGRUPO"_s) == u"Conta 700"_s)
             self->cancelGeneration(); // as closing the preview from inside an event would
     };
     Report report(std::move(layout));
@@ -274,7 +272,7 @@ TEST(ReportLayout, AnEventMayCancelTheGenerationItRunsIn)
 TEST(ReportLayout, AnErrorDuringEventLoopGenerationIsReportedNotThrown)
 {
     auto rows = fixture::ledgerRows(fixture::manyLines(400, 10));
-    ReportTemplate layout = fixture::ledgerTemplate();
+    ReportTemplate layout = fixture::balanceSheet();
     int lines = 0;
     layout.detail.beforePrint = [&](PrintContext&) {
         if (++lines == 300)

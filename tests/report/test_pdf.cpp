@@ -1,6 +1,6 @@
-// Ledger reports written to PDF and read back with poppler: positions and alignment, formats,
-// group breaks with keep-together, running sums, the growing memo, header and footer on every
-// page, the outline, the metadata and the embedded fonts.
+// Balance sheet reports written to PDF and read back with poppler: positions and alignment,
+// formats, group breaks with keep-together, running sums, the growing memo, header and footer on
+// every page, the outline, the metadata and the embedded fonts.
 #include "fixtures.h"
 #include "pdfreadback.h"
 
@@ -63,7 +63,7 @@ const std::vector<fixture::LedgerLine> kSmall = {
 
 TEST(ReportPdf, PlacesAlignsAndFormatsItems)
 {
-    const Rendered r = render(fixture::ledgerTemplate(), kSmall, u"small.pdf"_s);
+    const Rendered r = render(fixture::balanceSheet(), kSmall, u"small.pdf"_s);
     ASSERT_EQ(pageCount(r.words), 1);
 
     // Right-aligned texts end at their box's right edge, left-aligned ones start at the left.
@@ -102,14 +102,15 @@ TEST(ReportPdf, PlacesAlignsAndFormatsItems)
 
     // Footer at the bottom of the page with the pinned print date and the page number.
     const PdfWord page = only(r.words, u"Página:"_s);
-    EXPECT_EQ(lineOf(r.words, page), u"Emissão: 13/12/2024 14:05 Página: 1"_s);
+    EXPECT_EQ(lineOf(r.words, page),
+              u"QUARVELO Software ppNomeUsuario Emissão: 13/12/2024 14:05 Página: 1"_s);
     EXPECT_NEAR(page.mm.top(), 279.4 - 6.35 - 4.498 + 0.529, 1.0);
 }
 
 TEST(ReportPdf, GroupsKeepTogetherAndSumsResetPerGroup)
 {
     const auto lines = fixture::manyLines(230, 9);
-    const Rendered r = render(fixture::ledgerTemplate(), lines, u"many.pdf"_s);
+    const Rendered r = render(fixture::balanceSheet(), lines, u"many.pdf"_s);
     const int pages = pageCount(r.words);
     ASSERT_GE(pages, 4);
 
@@ -174,7 +175,11 @@ TEST(ReportPdf, MemoGrowsTheDetailLineAndBreaksAtWords)
         "e o saldo transportado diverge do balancete anterior em mais de um centavo por documento"_s;
     std::vector<fixture::LedgerLine> lines = kSmall;
     lines[0].text = longText;
-    const Rendered r = render(fixture::ledgerTemplate(), lines, u"memo.pdf"_s);
+    ReportTemplate layout = fixture::balanceSheet();
+    ReportItem* text = layout.findItem(u"ppDBText21"_s);
+    text->kind = ItemKind::Memo;
+    text->stretch = true;
+    const Rendered r = render(std::move(layout), lines, u"memo.pdf"_s);
 
     // Every word of the text is printed whole, on several lines inside the memo's width.
     std::vector<PdfWord> memoWords;
@@ -197,7 +202,7 @@ TEST(ReportPdf, MemoGrowsTheDetailLineAndBreaksAtWords)
 
 TEST(ReportPdf, OutlineMetadataAndEmbeddedFonts)
 {
-    const Rendered r = render(fixture::ledgerTemplate(), kSmall, u"outline.pdf"_s);
+    const Rendered r = render(fixture::balanceSheet(), kSmall, u"outline.pdf"_s);
     const auto outline = readOutline(r.file);
     ASSERT_EQ(outline.size(), 6u);
     const std::vector<std::pair<int, QString>> expected = {
@@ -228,7 +233,7 @@ TEST(ReportPdf, OutlineMetadataAndEmbeddedFonts)
 TEST(ReportPdf, OutlineHasANodePerPageWithTheGroupsStartingThere)
 {
     const auto lines = fixture::manyLines(230, 9);
-    const Rendered r = render(fixture::ledgerTemplate(), lines, u"outline-many.pdf"_s);
+    const Rendered r = render(fixture::balanceSheet(), lines, u"outline-many.pdf"_s);
     const auto outline = readOutline(r.file);
     int pages = 0;
     std::map<QString, int> groupPage;
@@ -256,7 +261,7 @@ TEST(ReportPdf, OutlineHasANodePerPageWithTheGroupsStartingThere)
 TEST(ReportPdf, PrinterDevicePrintsTheChosenPageRangeUnderTheDocumentName)
 {
     auto rows = fixture::ledgerRows(fixture::manyLines(230, 9));
-    Report report(fixture::ledgerTemplate());
+    Report report(fixture::balanceSheet());
     report.setPipeline(rows.get());
     report.setLocale(NumberLocale::brazilian());
     report.setDeviceType(u"printer"_s);
@@ -297,15 +302,13 @@ TEST(ReportPdf, PageSizeOrientationAndStretchedImage)
                           {{210.079, 296.863}, false, "595 x 842 pts"},
                           {{210.0, 297.0}, true, "842 x 595 pts"}};
     for (const Case& c : cases) {
-        ReportTemplate layout = fixture::ledgerTemplate();
+        ReportTemplate layout = fixture::balanceSheet();
         layout.page.size = c.size;
         layout.page.landscape = c.landscape;
         // A 100 x 40 logo stretched to a 51.858 x 20.373 mm box without keeping its proportions.
         QImage logo(100, 40, QImage::Format_RGB32);
         logo.fill(Qt::darkBlue);
-        ReportItem image = makeImage(u"ppImage1"_s, {1.058, 0, 51.858, 20.373});
-        image.image = logo;
-        layout.pageHeader.add(image);
+        layout.findItem(u"ppImage1"_s)->image = logo;
         const Rendered r = render(std::move(layout), kSmall, u"size.pdf"_s);
         const QString info = runTool(u"pdfinfo"_s, {r.file});
         EXPECT_TRUE(info.contains(QString::fromUtf8(c.pdfinfoSize))) << info.toStdString();
@@ -324,7 +327,7 @@ TEST(ReportPdf, PageSizeOrientationAndStretchedImage)
 TEST(ReportPdf, UnwritableFileIsAClearError)
 {
     auto rows = fixture::ledgerRows(kSmall);
-    Report report(fixture::ledgerTemplate());
+    Report report(fixture::balanceSheet());
     report.setPipeline(rows.get());
     report.setDeviceType(u"PDFFile"_s);
     report.setTextFileName(u"/nonexistent-dir/x/report.pdf"_s);
@@ -341,7 +344,7 @@ TEST(ReportPdf, WithoutAFileNameThePdfGoesToReportPdfInTheDocumentsFolder)
     const QByteArray savedHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(home.path()));
     auto rows = fixture::ledgerRows(kSmall);
-    Report report(fixture::ledgerTemplate());
+    Report report(fixture::balanceSheet());
     report.setPipeline(rows.get());
     report.setDeviceType(u"PDFFile"_s);
     const bool printed = report.print();

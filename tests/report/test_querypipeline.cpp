@@ -30,7 +30,8 @@ TEST(QueryPipeline, ReportsTheRowsOfAnOpenQuery)
     const QString row =
         u"select %1 CODIGO_GRANDE_GRUPO, '%2' DESCRICAO_GRANDE_GRUPO, %3 CODIGO_GRUPO, '%4' "
         u"DESCRICAO_GRUPO, "
-        "'%5' DESCRICAO, %6 SALDO, %7 SALDO_COMPUTADO, %8 ROWCONTROL_COUNT, %9 ROWCONTROL_NUM, "
+        "null CODIGO_SUBGRUPO, '%5' DESCRICAO_SUBGRUPO, null DETALHES_1, %6 SALDO, %7 "
+        "SALDO_COMPUTADO, %8 ROWCONTROL_COUNT, %9 ROWCONTROL_NUM, "
         "to_date('13/12/2024','dd/mm/yyyy') DATA from dual"_s;
     query.setSql({row.arg(1)
                       .arg(u"ATIVO"_s)
@@ -62,7 +63,7 @@ TEST(QueryPipeline, ReportsTheRowsOfAnOpenQuery)
                       .arg(1)
                       .arg(1)});
 
-    ReportTemplate layout = fixture::ledgerTemplate();
+    ReportTemplate layout = fixture::balanceSheet();
     layout.detail.add(makeField(u"fdDate"_s, u"data"_s, {113.242, 0, 23.813, 3.704}, arial(7)));
     QueryPipeline pipeline(&query);
     Report report(std::move(layout));

@@ -1,0 +1,23 @@
+#!/bin/sh
+# korva-host balance-sheet --pdf on a fresh demo database writes the report and says where, with
+# the balance result; a file that cannot be written is a clear error, not a crash.
+host="$1"
+dir=$(mktemp -d) || exit 1
+trap 'rm -rf "$dir"' EXIT
+"$host" init-db "$dir/demo.db" --demo >/dev/null || exit 1
+run() {
+    "$host" balance-sheet "$dir/demo.db" --company 1 --from 2025-01-01 --to 2025-06-30 \
+        --base-date 2025-07-15 --warehouses 4,8 --pdf "$1" 2>"$dir/err"
+}
+out=$(run "$dir/out.pdf") || { echo "balance-sheet --pdf failed"; cat "$dir/err"; exit 1; }
+printf '%s\n' "$out" | grep -qx "$dir/out.pdf: 1 page" || { echo "no page count: $out"; exit 1; }
+printf '%s\n' "$out" | grep -Eqx 'RESULTADO DO BALANÇO 39[.,]018[.,]26' ||
+    { echo "no result: $out"; exit 1; }
+text=$(pdftotext -layout "$dir/out.pdf" -) || exit 1
+for expect in "CTB004" "Almoxarifado: 4,8" "Período: 01/01/2025 a 30/06/2025" "QUARVELO Software" \
+              "BRADESCO GARANTIA"; do
+    printf '%s\n' "$text" | grep -qF "$expect" || { echo "PDF lacks: $expect"; exit 1; }
+done
+if run "$dir/missing/out.pdf" >/dev/null; then echo "an unwritable file passed"; exit 1; fi
+grep -qF "missing/out.pdf" "$dir/err" || { echo "the error does not name the file:"; cat "$dir/err"; exit 1; }
+exit 0
