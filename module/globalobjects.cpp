@@ -8,6 +8,8 @@
 #include "unitsloader.h"
 
 #include "datamodule_library.h"
+#include "search/tf_pesquisaglobal5.h"
+#include "ui/form.h"
 
 #include <QObject>
 
@@ -29,6 +31,9 @@ template <class T> void destroyGlobal(T*& reference)
 }
 
 const GlobalObject kGlobalObjects[] = {
+    // 3: the single-choice search dialog the report window opens for its warehouse list.
+    {[] { F_PesquisaGlobal5 = korva::ui::Form::create<TF_PesquisaGlobal5>(); },
+     [] { destroyGlobal(F_PesquisaGlobal5); }},
     // 6: the data module, last; its creation loads the localizer file.
     {[] { DataModule_Library = new TDataModule_Library(); },
      [] { destroyGlobal(DataModule_Library); }},
