@@ -9,7 +9,6 @@
 
 #include "datamodule_library.h"
 #include "search/tf_pesquisaglobal5.h"
-#include "ui/form.h"
 
 #include <QObject>
 
@@ -32,7 +31,9 @@ template <class T> void destroyGlobal(T*& reference)
 
 const GlobalObject kGlobalObjects[] = {
     // 3: the single-choice search dialog the report window opens for its warehouse list.
-    {[] { F_PesquisaGlobal5 = korva::ui::Form::create<TF_PesquisaGlobal5>(); },
+    // Made on first use by the window that opens it (a widget cannot exist before the host's or
+    // the module's application object does, and at load there may be none); released here.
+    {[] {},
      [] { destroyGlobal(F_PesquisaGlobal5); }},
     // 6: the data module, last; its creation loads the localizer file.
     {[] { DataModule_Library = new TDataModule_Library(); },

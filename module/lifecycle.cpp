@@ -2,6 +2,7 @@
 #include "lifecycle.h"
 
 #include "globalobjects.h"
+#include "reportopener.h"
 #include "sessionparameters.h"
 
 #include "datamodule_library.h"
@@ -57,11 +58,13 @@ void sincronizaBanco(korva_db* handle)
 
 void liberaModulo()
 {
+    LiberaJanelas();
     LiberaObjetosGlobais();
 }
 
 void descarregaModulo()
 {
+    LiberaJanelas();
     LiberaObjetosGlobais();
     ui::releaseOwnedApplication();
 }
