@@ -97,6 +97,8 @@ void WindowFixture::whenModal(std::function<void(QWidget* modal)> action)
             return;
         timer->stop();
         timer->deleteLater();
+        // Keys reach a window only once it is active, which a busy machine may delay.
+        QTest::qWaitForWindowActive(modal);
         action(modal);
     });
     timer->start();
