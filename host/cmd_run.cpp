@@ -1,8 +1,10 @@
-// korva-host run FILE [--user NAME] [--language N] [--company N]: what the ERP does with the
-// report module. Opens the connection, sets up its session (national-language settings, current
-// company), loads libkorva_balanco.so from ../lib beside this program, writes the session
-// parameter rows, calls DBSync, opens the balance sheet modally, calls LibExit and unloads.
-// An error an export reports is printed and makes the exit status 1.
+// korva-host run FILE [--user NAME] [--language N] [--company N] [--close-after SECONDS]: what
+// the ERP does with the report module. Opens the connection, sets up its session
+// (national-language settings, current company), loads libkorva_balanco.so from ../lib beside
+// this program, writes the session parameter rows, calls DBSync, opens the balance sheet modally,
+// calls LibExit and unloads. An error an export reports is printed and makes the exit status 1.
+// --close-after closes the module's windows after that many seconds, naming each on standard
+// output, so scripts and tests can run the whole sequence without a person.
 #include "command.h"
 
 #include "core/os.h"
@@ -10,9 +12,13 @@
 #include "korva/dbi.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,9 +57,30 @@ bool wholeNumber(const std::string& text, int* out)
     return true;
 }
 
+// Closes every visible window of the application the module runs on (the balance sheet, a
+// message box, the preview), after the given time and then every fifth of a second.
+std::unique_ptr<QTimer> closeWindowsAfter(int seconds)
+{
+    if (seconds <= 0 || !QGuiApplication::instance())
+        return nullptr;
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(seconds * 1000);
+    QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [t = timer.get()] {
+        t->setInterval(200);
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            if (window->isVisible()) {
+                std::printf("korva-host run: closed \"%s\"\n", window->title().toUtf8().constData());
+                std::fflush(stdout);
+                window->close();
+            }
+    });
+    timer->start();
+    return timer;
+}
+
 // Runs the module's part on an open connection; false when something failed.
 bool runModule(korva_db* db, const std::string& file, const std::string& user, int language,
-               int company)
+               int company, int closeAfter)
 {
     const QString path =
         QDir(korva::os::executableDir()).filePath(QStringLiteral("../lib/libkorva_balanco.so"));
@@ -103,6 +130,8 @@ bool runModule(korva_db* db, const std::string& file, const std::string& user, i
         ok = reported("DBSync");
     }
     if (ok) {
+        // DBSync made sure the application object exists.
+        const std::unique_ptr<QTimer> closer = closeWindowsAfter(closeAfter);
         openReport(nullptr, 1);
         ok = reported("Ex_F_RBalancoPatrimonialFinanceiro");
     }
@@ -125,6 +154,10 @@ int runRun(const CommandLine& args)
         return usageError(self, "--language needs a whole number");
     if (const auto text = args.value("--company"); text && !wholeNumber(*text, &company))
         return usageError(self, "--company needs a whole number");
+    int closeAfter = 0;
+    if (const auto text = args.value("--close-after");
+        text && (!wholeNumber(*text, &closeAfter) || closeAfter == 0))
+        return usageError(self, "--close-after needs a whole number of seconds");
 
     korva_db* db = nullptr;
     if (korva_open(file.c_str(), user.c_str(), &db) != KORVA_OK) {
@@ -138,7 +171,7 @@ int runRun(const CommandLine& args)
     bool ok = exec(db, "BEGIN KORVA.SET_NLS_PARAMETERS; END;") &&
               exec(db, "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;",
                    {{"empresa", {}, &companyCode}});
-    ok = ok && runModule(db, file, user, language, company);
+    ok = ok && runModule(db, file, user, language, company, closeAfter);
     korva_close(db);
     return ok ? 0 : 1;
 }

@@ -30,13 +30,14 @@ const std::vector<Command>& commands()
          "runs Oracle-dialect statements from standard input and prints the results",
          {kUser},
          runSql},
-        {"run", "FILE [--user NAME] [--language N] [--company N]",
+        {"run", "FILE [--user NAME] [--language N] [--company N] [--close-after SECONDS]",
          "loads the report module as the ERP does: session rows, DBSync, the balance sheet "
          "(modal), LibExit",
          {
              kUser,
              {"--language", "N", "the session's language number (default 1)"},
              {"--company", "N", "the session's current company (default 1)"},
+             {"--close-after", "SECONDS", "closes the module's windows after that time, naming them"},
          },
          runRun},
         {"balance-sheet",

@@ -60,11 +60,7 @@ KORVA_EXPORT void Ex_F_RBalancoPatrimonialFinanceiro(void* /*reserved*/, unsigne
     exportCall([&] {
         // Opened before any DBSync, the window still needs the application object.
         korva::module::garanteAplicacao();
-#ifdef KORVA_HAS_BALANCE_SHEET
-        AbreF_RBalancoPatrimonialFinanceiro(modal != 0);
-#else
-        (void)modal;
-#endif
+        korva::module::AbreF_RBalancoPatrimonialFinanceiro(modal != 0);
     });
 }
 

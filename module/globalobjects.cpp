@@ -8,6 +8,7 @@
 #include "unitsloader.h"
 
 #include "datamodule_library.h"
+#include "search/tf_pesquisaglobal5.h"
 #include "tf_erro.h"
 
 #include <QObject>
@@ -30,6 +31,11 @@ template <class T> void destroyGlobal(T*& reference)
 }
 
 const GlobalObject kGlobalObjects[] = {
+    // 3: the single-choice search dialog the report window opens for its warehouse list.
+    // Made on first use by the window that opens it (a widget cannot exist before the host's or
+    // the module's application object does, and at load there may be none); released here.
+    {[] {},
+     [] { destroyGlobal(F_PesquisaGlobal5); }},
     // 5: the error dialog. A window needs the widget application; when the host has none yet,
     // DBSync makes the dialog once it has made the application.
     {[] { CriaF_Erro(); }, [] { destroyGlobal(F_Erro); }},

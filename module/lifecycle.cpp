@@ -2,6 +2,7 @@
 #include "lifecycle.h"
 
 #include "globalobjects.h"
+#include "reportopener.h"
 #include "sessionparameters.h"
 
 #include "datamodule_library.h"
@@ -59,11 +60,13 @@ void sincronizaBanco(korva_db* handle)
 
 void liberaModulo()
 {
+    LiberaJanelas();
     LiberaObjetosGlobais();
 }
 
 void descarregaModulo()
 {
+    LiberaJanelas();
     LiberaObjetosGlobais();
     // The host's application outlives the library: nothing of the library's code may stay on it.
     ui::removeKeyPreview();

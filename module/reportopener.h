@@ -1,9 +1,16 @@
-// The report opener behind the export Ex_F_RBalancoPatrimonialFinanceiro.
-//
-// The balance sheet window's folder (reports/balance_sheet, CMake target korva_balance_sheet)
-// provides this function: create the window, keep it in F_RBalancoPatrimonialFinanceiro and call
-// its ExibeFormulario(modal). The module calls it only when that target is built
-// (KORVA_HAS_BALANCE_SHEET); until then the export opens nothing.
+// The report opener behind the export Ex_F_RBalancoPatrimonialFinanceiro, and the release of
+// the windows it opened.
 #pragma once
 
+namespace korva::module {
+
+// A new balance sheet window, kept in F_RBalancoPatrimonialFinanceiro, shown by its
+// ExibeFormulario(modal). A modal window is destroyed before this returns; a non-modal one lives
+// until it is released by LiberaJanelas.
 void AbreF_RBalancoPatrimonialFinanceiro(bool modal);
+
+// Destroys every window the opener made that is still alive. LibExit calls it: no window of the
+// module may outlive the module's code.
+void LiberaJanelas();
+
+} // namespace korva::module

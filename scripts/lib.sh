@@ -36,9 +36,16 @@ korva_demo() {
   local db=build/demo.db
   rm -f "$db" "$db-wal" "$db-shm" "$db.deployment.ini"
   build/bin/korva-host init-db "$db" --demo
-  # The parameter set whose expected balance sheet docs/demo-data.md works out by hand.
-  build/bin/korva-host balance-sheet "$db" --company 1 --local-company 0 \
-    --from 2025-01-01 --to 2025-06-30 --base-date 2025-07-15 --warehouses 4,8 --rows
+  if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+    # As the ERP opens it: the balance sheet window, modal, on the demo company.
+    build/bin/korva-host run "$db" --company 1
+  else
+    # No screen: the parameter set whose expected balance sheet docs/demo-data.md works out by
+    # hand, printed to a PDF; the command names the file and the balance result.
+    build/bin/korva-host balance-sheet "$db" --company 1 --local-company 0 \
+      --from 2025-01-01 --to 2025-06-30 --base-date 2025-07-15 --warehouses 4,8 \
+      --pdf build/demo-balance-sheet.pdf
+  fi
 }
 
 korva_test() {

@@ -178,33 +178,102 @@ void Query::run(bool readRows)
     if (readRows && columnCount == 0)
         throw DatabaseError(QStringLiteral("The statement returns no rows to open"));
 
-    std::vector<Column> columns;
-    std::vector<std::vector<QVariant>> rows;
-    if (readRows) {
-        for (int c = 0; c < columnCount; ++c)
-            columns.push_back({QString::fromUtf8(korva_column_name(st.get(), c)),
-                               fromApiType(korva_column_decltype(st.get(), c))});
-    }
-    for (;;) {
-        const int step = korva_step(st.get());
-        if (step == KORVA_DONE)
-            break;
-        if (step != KORVA_ROW)
-            throw DatabaseError(QString::fromUtf8(korva_errmsg(db)));
-        if (!readRows)
-            continue;
-        std::vector<QVariant>& row = rows.emplace_back();
-        row.reserve(columnCount);
-        for (int c = 0; c < columnCount; ++c) {
-            row.push_back(readValue(st.get(), c));
-            // A computed column has no declared type: the first value decides.
-            if (columns[c].type == FieldType::Null && !row.back().isNull())
-                columns[c].type = fromApiType(korva_column_type(st.get(), c));
+    if (!readRows) {
+        for (;;) {
+            const int step = korva_step(st.get());
+            if (step == KORVA_DONE)
+                return;
+            if (step != KORVA_ROW)
+                throw DatabaseError(QString::fromUtf8(korva_errmsg(db)));
         }
     }
-    m_database = database;
+
+    std::vector<Column> columns;
+    for (int c = 0; c < columnCount; ++c)
+        columns.push_back({QString::fromUtf8(korva_column_name(st.get(), c)),
+                           fromApiType(korva_column_decltype(st.get(), c))});
     m_columns = std::move(columns);
-    m_rows = std::move(rows);
+    m_rows.clear();
+    try {
+        if (!this->readRows(st.get(), db, m_packetRecords)) {
+            m_cursor = st.release();
+            m_cursorDb = db;
+        }
+    } catch (...) {
+        m_columns.clear();
+        m_rows.clear();
+        throw;
+    }
+    m_database = database;
+}
+
+bool Query::readRows(korva_stmt* st, korva_db* db, int limit)
+{
+    const int columnCount = static_cast<int>(m_columns.size());
+    for (int read = 0; limit <= 0 || read < limit; ++read) {
+        const int step = korva_step(st);
+        if (step == KORVA_DONE)
+            return true;
+        if (step != KORVA_ROW)
+            throw DatabaseError(QString::fromUtf8(korva_errmsg(db)));
+        std::vector<QVariant>& row = m_rows.emplace_back();
+        row.reserve(columnCount);
+        for (int c = 0; c < columnCount; ++c) {
+            row.push_back(readValue(st, c));
+            // A computed column has no declared type: the first value decides.
+            if (m_columns[c].type == FieldType::Null && !row.back().isNull())
+                m_columns[c].type = fromApiType(korva_column_type(st, c));
+        }
+    }
+    return false;
+}
+
+void Query::finishCursor()
+{
+    if (m_cursor)
+        korva_finalize(m_cursor);
+    m_cursor = nullptr;
+    m_cursorDb = nullptr;
+}
+
+int Query::fetchMore()
+{
+    if (!m_active || !m_cursor)
+        return 0;
+    const int before = recordCount();
+    bool done = false;
+    try {
+        done = readRows(m_cursor, m_cursorDb, m_packetRecords);
+    } catch (...) {
+        // The rows read so far stay; the failed rest cannot be read again.
+        finishCursor();
+        if (recordCount() > before)
+            emit rowsFetched();
+        throw;
+    }
+    if (done)
+        finishCursor();
+    if (recordCount() > before)
+        emit rowsFetched();
+    return recordCount() - before;
+}
+
+void Query::fetchAll()
+{
+    while (m_active && m_cursor) {
+        const int before = recordCount();
+        bool done = false;
+        try {
+            done = readRows(m_cursor, m_cursorDb, 0);
+        } catch (...) {
+            finishCursor();
+            throw;
+        }
+        if (done)
+            finishCursor();
+        if (recordCount() > before)
+            emit rowsFetched();
+    }
 }
 
 void Query::close()
@@ -212,6 +281,7 @@ void Query::close()
     if (!m_active)
         return;
     m_active = false;
+    finishCursor();
     if (m_database)
         m_database->detach(this);
     m_database = nullptr;
@@ -238,6 +308,8 @@ void Query::first()
 void Query::next()
 {
     m_bof = false;
+    if (m_current + 1 >= recordCount())
+        fetchMore();
     if (m_current + 1 < recordCount())
         moveTo(m_current + 1);
     else
@@ -255,6 +327,7 @@ void Query::prior()
 
 void Query::last()
 {
+    fetchAll();
     m_eof = true;
     m_bof = m_rows.empty();
     moveTo(recordCount() - 1);
@@ -262,6 +335,8 @@ void Query::last()
 
 void Query::setRecNo(int row)
 {
+    while (row >= recordCount() && !allFetched())
+        fetchMore();
     if (row < 0 || row >= recordCount())
         throw DatabaseError(QStringLiteral("Record %1 is out of range").arg(row));
     m_eof = m_bof = false;

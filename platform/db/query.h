@@ -3,7 +3,9 @@
 //
 // The query looks its database component up by alias when it runs, connects it if needed
 // (which may run the component's after-connect handler), and reads the whole result at open, so
-// no server statement stays open between calls. With cached updates on, the rows are a local
+// no server statement stays open between calls. With a packet size set (setPacketRecords) it
+// reads only that many rows at open and keeps the statement open for the rest, which it reads
+// as navigation or fetchMore() asks: a list over a large table then costs what has been read. With cached updates on, the rows are a local
 // editable copy: field values can change (mark columns) and are never written back.
 #pragma once
 
@@ -18,6 +20,9 @@
 #include <deque>
 #include <functional>
 #include <vector>
+
+struct korva_db;
+struct korva_stmt;
 
 namespace korva::db {
 
@@ -56,7 +61,17 @@ public:
 
     void setAfterOpen(AfterOpenHandler handler) { m_afterOpen = std::move(handler); }
 
-    // Row navigation over the held result.
+    // Rows read per packet; 0 (the default) reads every row at open. Takes effect at the next open.
+    void setPacketRecords(int rows) { m_packetRecords = rows < 0 ? 0 : rows; }
+    int packetRecords() const { return m_packetRecords; }
+    // Whether every row of the open result has been read; true when closed.
+    bool allFetched() const { return m_cursor == nullptr; }
+    // Reads up to one more packet (every remaining row without a packet size); returns how many.
+    int fetchMore();
+    void fetchAll();
+
+    // Row navigation over the held result. recordCount() counts the rows read so far; next()
+    // and setRecNo() read on when they reach the end of them, last() reads every row.
     int recordCount() const { return static_cast<int>(m_rows.size()); }
     bool isEmpty() const { return m_rows.empty(); }
     void first();
@@ -88,6 +103,8 @@ signals:
     void closed();
     void currentRowChanged(int row);
     void valueChanged(int row, int column);
+    // Rows were appended to the held result after the open (packets read on demand).
+    void rowsFetched();
 
 private:
     struct Column
@@ -98,6 +115,9 @@ private:
 
     Database* resolveDatabase() const;
     void run(bool readRows);
+    // Steps st for up to limit rows (all when limit is 0) into m_rows; true when it is done.
+    bool readRows(korva_stmt* st, korva_db* db, int limit);
+    void finishCursor();
     void checkField(int index) const;
     void moveTo(int row);
 
@@ -107,11 +127,14 @@ private:
     std::deque<Param> m_params; // a deque keeps handed-out references valid as names are added
     AfterOpenHandler m_afterOpen;
     bool m_cachedUpdates = false;
+    int m_packetRecords = 0;
 
     bool m_active = false;
     Database* m_database = nullptr;
     std::vector<Column> m_columns;
     std::vector<std::vector<QVariant>> m_rows;
+    korva_stmt* m_cursor = nullptr; // the open statement while rows remain to be read
+    korva_db* m_cursorDb = nullptr;
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;

@@ -11,6 +11,7 @@ struct RunResult
 {
     int exitCode;
     QString errors;
+    QString output;
 };
 
 RunResult run(const QStringList& args)
@@ -18,7 +19,8 @@ RunResult run(const QStringList& args)
     QProcess host;
     host.start(QStringLiteral(KORVA_HOST_PATH), QStringList{QStringLiteral("run")} + args);
     EXPECT_TRUE(host.waitForFinished(60000));
-    return {host.exitCode(), QString::fromUtf8(host.readAllStandardError())};
+    return {host.exitCode(), QString::fromUtf8(host.readAllStandardError()),
+            QString::fromUtf8(host.readAllStandardOutput())};
 }
 
 TEST(HostRun, RunsTheModuleSequenceAndReportsFailures)
@@ -33,10 +35,18 @@ TEST(HostRun, RunsTheModuleSequenceAndReportsFailures)
     } cases[] = {
         {"demo database",
          {db.path(), QStringLiteral("--language"), QStringLiteral("2"), QStringLiteral("--company"),
-          QStringLiteral("2")},
+          QStringLiteral("2"), QStringLiteral("--close-after"), QStringLiteral("1")},
          0,
          nullptr},
-        {"other user", {db.path(), QStringLiteral("--user"), QStringLiteral("OUTRO")}, 0, nullptr},
+        {"other user",
+         {db.path(), QStringLiteral("--user"), QStringLiteral("OUTRO"), QStringLiteral("--close-after"),
+          QStringLiteral("1")},
+         0,
+         nullptr},
+        {"close-after not a number",
+         {db.path(), QStringLiteral("--close-after"), QStringLiteral("0")},
+         2,
+         "--close-after"},
         {"missing database", {db.dir() + QStringLiteral("/missing.db")}, 1, "korva-host run: ORA-"},
         {"company not a number",
          {db.path(), QStringLiteral("--company"), QStringLiteral("x")},
@@ -54,6 +64,10 @@ TEST(HostRun, RunsTheModuleSequenceAndReportsFailures)
         else
             EXPECT_FALSE(r.errors.contains(QStringLiteral("korva-host run:")))
                 << r.errors.toStdString();
+        // A run that succeeds has shown the window (and closed it after the second).
+        EXPECT_EQ(r.output.contains(QStringLiteral("closed \"Balanço Patrimonial (Financeiro)\"")),
+                  c.exitCode == 0)
+            << r.output.toStdString();
         EXPECT_FALSE(r.errors.contains(db.rolePassword()));
     }
 }

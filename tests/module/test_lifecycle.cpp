@@ -9,6 +9,10 @@
 #include <QApplication>
 #include <QProcess>
 #include <QSettings>
+#include <QTimer>
+#include <QWindow>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,28 @@ using korva::test::ModuleLibrary;
 using korva::test::TestDatabase;
 
 namespace {
+
+// Closes the windows the module shows as soon as they are up, remembering their titles. Made
+// after DBSync (the module's application object exists) and gone before the module unloads.
+class WindowCloser
+{
+public:
+    WindowCloser()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            for (QWindow* window : QGuiApplication::topLevelWindows())
+                if (window->isVisible()) {
+                    closed << window->title();
+                    window->close();
+                }
+        });
+        m_timer.start(50);
+    }
+    QStringList closed;
+
+private:
+    QTimer m_timer;
+};
 
 class Lifecycle : public ::testing::Test
 {
@@ -198,9 +224,24 @@ TEST_F(Lifecycle, LibExitTwiceAndCallsAfterIt)
 {
     ModuleLibrary module(KORVA_PROBE_PATH);
     module.dbSync(m_host);
-    module.openReport(true); // no window yet: returns at once
+    {
+        WindowCloser closer;
+        module.openReport(true); // returns once the modal window is closed
+        EXPECT_EQ(closer.closed, QStringList{QStringLiteral("Balanço Patrimonial (Financeiro)")});
+    }
     EXPECT_EQ(module.lastError(), "");
+    // A non-modal window stays up after the call; LibExit takes it down with the module.
+    module.openReport(false);
+    EXPECT_EQ(module.lastError(), "");
+    const auto visibleWindows = [] {
+        int n = 0;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            n += window->isVisible() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(visibleWindows(), 1);
     module.libExit();
+    EXPECT_EQ(visibleWindows(), 0);
     EXPECT_EQ(module.lastError(), "");
     EXPECT_EQ(module.probe("state"), "released");
     module.libExit();
