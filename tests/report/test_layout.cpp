@@ -78,7 +78,7 @@ TEST(ReportLayout, RunningSumsAddTheDecimalAmounts)
         {1, u"ATIVO"_s, 1, u"ZERADO"_s, u"C"_s, -0.3}, {1, u"ATIVO"_s, 2, u"MEIO"_s, u"D"_s, 0.205},
         {1, u"ATIVO"_s, 2, u"MEIO"_s, u"E"_s, 0.7},    {1, u"ATIVO"_s, 3, u"INTEIRO"_s, u"F"_s, 2}};
     auto rows = fixture::ledgerRows(lines);
-    Report report(fixture::ledgerTemplate());
+    Report report(fixture::balanceSheet());
     report.setPipeline(rows.get());
     report.setLocale(NumberLocale::brazilian());
     report.generate();
