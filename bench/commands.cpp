@@ -13,6 +13,8 @@ const Command kCommands[] = {
                "straight QPainter drawing", &runRender},
     {"query", "query [--scale N] [--runs R]  the balance sheet query on a generated database, against a "
               "scan of every table it reads", &runQuery},
+    {"pick-list", "pick-list [--rows N]  a search dialog's list over N rows: first rows, search "
+                  "and a scroll to the end, against the server alone", &runPickList},
 };
 } // namespace
 

@@ -17,6 +17,8 @@ struct Command
 int runRender(const QStringList& arguments);
 // Defined in query.cpp.
 int runQuery(const QStringList& arguments);
+// Defined in pick_list.cpp.
+int runPickList(const QStringList& arguments);
 
 const Command* commands();
 int commandCount();

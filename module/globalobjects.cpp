@@ -8,9 +8,12 @@
 #include "unitsloader.h"
 
 #include "datamodule_library.h"
+#include "search/tf_pesquisaglobal2.h"
 #include "search/tf_pesquisaglobal5.h"
 #include "ui/form.h"
+#include "ui/keypreview.h"
 
+#include <QApplication>
 #include <QObject>
 
 namespace korva::module {
@@ -21,7 +24,16 @@ struct GlobalObject
 {
     void (*create)();
     void (*destroy)();
+    bool isWindow = false; // needs the widget application, which a host may make after the load
 };
+
+bool g_loaded = false;
+bool g_windowsMade = false;
+
+bool widgetsAvailable()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 template <class T> void destroyGlobal(T*& reference)
 {
@@ -30,10 +42,23 @@ template <class T> void destroyGlobal(T*& reference)
     delete object;
 }
 
+// A window outliving the host's application (unloaded without LibExit, after the host ended its
+// application) cannot be destroyed any more; the reference is still cleared.
+template <class T> void destroyWindow(T*& reference)
+{
+    T* window = reference;
+    reference = nullptr;
+    if (QCoreApplication::instance())
+        delete window;
+}
+
 const GlobalObject kGlobalObjects[] = {
+    // 2: the older single-choice search dialog; created and freed only.
+    {[] { F_PesquisaGlobal2 = korva::ui::Form::create<TF_PesquisaGlobal2>(); },
+     [] { destroyWindow(F_PesquisaGlobal2); }, true},
     // 3: the single-choice search dialog the report window opens for its warehouse list.
     {[] { F_PesquisaGlobal5 = korva::ui::Form::create<TF_PesquisaGlobal5>(); },
-     [] { destroyGlobal(F_PesquisaGlobal5); }},
+     [] { destroyWindow(F_PesquisaGlobal5); }, true},
     // 6: the data module, last; its creation loads the localizer file.
     {[] { DataModule_Library = new TDataModule_Library(); },
      [] { destroyGlobal(DataModule_Library); }},
@@ -44,15 +69,32 @@ const GlobalObject kGlobalObjects[] = {
 void CriaObjetosGlobais()
 {
     initializeUnits();
+    g_loaded = true;
+    g_windowsMade = widgetsAvailable();
     for (const GlobalObject& object : kGlobalObjects)
-        object.create();
+        if (g_windowsMade || !object.isWindow)
+            object.create();
     // The short date format "dd/mm/yyyy" is the platform's fixed one (core/datetime.h).
+}
+
+void CriaJanelasPendentes()
+{
+    if (!g_loaded || g_windowsMade || !widgetsAvailable())
+        return;
+    g_windowsMade = true;
+    for (const GlobalObject& object : kGlobalObjects)
+        if (object.isWindow)
+            object.create();
 }
 
 void LiberaObjetosGlobais()
 {
+    g_loaded = false;
+    g_windowsMade = false;
     for (const GlobalObject& object : kGlobalObjects)
         object.destroy();
+    // The windows' key preview filter sits on the host's application; its code leaves with us.
+    korva::ui::removeKeyPreview();
     finalizeUnits();
 }
 

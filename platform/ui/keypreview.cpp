@@ -58,14 +58,22 @@ private:
     bool m_resending = false;
 };
 
+namespace {
+QPointer<KeyPreviewFilter> filter;
+}
+
 void installKeyPreview()
 {
-    static QPointer<KeyPreviewFilter> filter;
     auto* app = QCoreApplication::instance();
     if (filter || !app)
         return;
     filter = new KeyPreviewFilter(app);
     app->installEventFilter(filter);
+}
+
+void removeKeyPreview()
+{
+    delete filter.data();
 }
 
 } // namespace korva::ui
