@@ -8,8 +8,10 @@
 #include "unitsloader.h"
 
 #include "datamodule_library.h"
+#include "search/tf_pesquisaglobal.h"
 #include "search/tf_pesquisaglobal2.h"
 #include "search/tf_pesquisaglobal5.h"
+#include "search/tf_pesquisaglobal5report.h"
 #include "ui/form.h"
 #include "ui/keypreview.h"
 
@@ -53,12 +55,18 @@ template <class T> void destroyWindow(T*& reference)
 }
 
 const GlobalObject kGlobalObjects[] = {
+    // 1: the oldest single-choice search dialog; created and freed only.
+    {[] { F_PesquisaGlobal = korva::ui::Form::create<TF_PesquisaGlobal>(); },
+     [] { destroyWindow(F_PesquisaGlobal); }, true},
     // 2: the older single-choice search dialog; created and freed only.
     {[] { F_PesquisaGlobal2 = korva::ui::Form::create<TF_PesquisaGlobal2>(); },
      [] { destroyWindow(F_PesquisaGlobal2); }, true},
     // 3: the single-choice search dialog the report window opens for its warehouse list.
     {[] { F_PesquisaGlobal5 = korva::ui::Form::create<TF_PesquisaGlobal5>(); },
      [] { destroyWindow(F_PesquisaGlobal5); }, true},
+    // 4: the multiple-choice search dialog, for callers that fill its parameter record.
+    {[] { F_PesquisaGlobal5Report = korva::ui::Form::create<TF_PesquisaGlobal5Report>(); },
+     [] { destroyWindow(F_PesquisaGlobal5Report); }, true},
     // 6: the data module, last; its creation loads the localizer file.
     {[] { DataModule_Library = new TDataModule_Library(); },
      [] { destroyGlobal(DataModule_Library); }},

@@ -180,6 +180,8 @@ void TF_PesquisaGlobal5::FormKeyPress(QObject* Sender, QChar& Key)
 
 void TF_PesquisaGlobal5::QueryAfterOpen(db::Query& DataSet)
 {
+    if (!m_hidesRowId)
+        return; // nothing was hidden, and a descendant may lay out columns of its own
     for (int i = 0; i < DataSet.fieldCount(); ++i)
         DBGrid1->setColumnHidden(i, m_hidesRowId && DataSet.fieldName(i).toUpper() == u"ROWID");
 }

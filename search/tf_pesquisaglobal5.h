@@ -74,8 +74,8 @@ public:
     void Cancela1Click(QObject* Sender) { B_CancelaClick(Sender); }
     void Pesquisar1Click(QObject* Sender) { B_LocalizaClick(Sender); }
     void Localizar1Click(QObject* Sender);
-    void DBGrid1DblClick(QObject* Sender) { B_OKClick(Sender); }
-    void DBGrid1TitleClick(int Column);
+    virtual void DBGrid1DblClick(QObject* Sender) { B_OKClick(Sender); }
+    virtual void DBGrid1TitleClick(int Column);
     void Word_SearchChange(QObject* Sender);
 
 protected:
