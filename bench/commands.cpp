@@ -30,6 +30,13 @@ const std::vector<Command>& commands()
              {"--scale", "N", "scale of the generated database (default 1)"},
          },
          &runMainJob},
+        {"pick-list",
+         "a search dialog's list over N rows: first rows, search and a scroll to the end, against "
+         "the server alone",
+         {
+             {"--rows", "N", "rows in the listed table (default 100000)"},
+         },
+         &runPickList},
     };
     return table;
 }

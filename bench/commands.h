@@ -24,6 +24,8 @@ int runRender(const QStringList& arguments);
 int runQuery(const QStringList& arguments);
 // Defined in main_job.cpp.
 int runMainJob(const QStringList& arguments);
+// Defined in pick_list.cpp.
+int runPickList(const QStringList& arguments);
 
 const std::vector<Command>& commands();
 // "render [--pages N] [--out DIR]"

@@ -35,6 +35,7 @@ void garanteAplicacao()
         throw std::runtime_error(
             "O programa hospedeiro usa uma aplicação Qt sem janelas; o módulo precisa de "
             "uma QApplication.");
+    CriaJanelasPendentes();
 }
 
 void sincronizaBanco(korva_db* handle)

@@ -15,7 +15,6 @@ QTableView* buildPickGrid(QWidget* parent, const QString& name, QueryGridModel* 
 {
     auto* grid = new QTableView(parent);
     grid->setObjectName(name);
-    grid->setModel(model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -27,7 +26,13 @@ QTableView* buildPickGrid(QWidget* parent, const QString& name, QueryGridModel* 
     grid->horizontalHeader()->setFont(titleFont);
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->horizontalHeader()->setHighlightSections(false);
+    bindPickGrid(grid, model);
+    return grid;
+}
 
+void bindPickGrid(QTableView* grid, QueryGridModel* model)
+{
+    grid->setModel(model);
     db::Query* query = model->query();
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
                      [query](const QModelIndex& current) {
@@ -40,7 +45,6 @@ QTableView* buildPickGrid(QWidget* parent, const QString& name, QueryGridModel* 
     // An open shows its first row as the current one, as the query has it.
     QObject::connect(model, &QAbstractItemModel::modelReset, grid,
                      [grid] { selectGridRow(grid, 0); });
-    return grid;
 }
 
 void selectGridRow(QTableView* grid, int row)

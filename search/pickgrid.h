@@ -13,6 +13,9 @@ class QueryGridModel;
 
 QTableView* buildPickGrid(QWidget* parent, const QString& name, QueryGridModel* model);
 
+// Gives grid a model of its query and keeps the two current rows together.
+void bindPickGrid(QTableView* grid, QueryGridModel* model);
+
 // Makes row the grid's current row (and the query's); nothing on an empty grid.
 void selectGridRow(QTableView* grid, int row);
 

@@ -13,6 +13,7 @@ QueryGridModel::QueryGridModel(db::Query* query, QObject* parent)
 {
     connect(query, &db::Query::opened, this, &QueryGridModel::reset);
     connect(query, &db::Query::closed, this, &QueryGridModel::reset);
+    connect(query, &db::Query::rowsFetched, this, &QueryGridModel::rowsArrived);
     connect(query, &db::Query::valueChanged, this, [this](int row, int column) {
         emit dataChanged(index(row, column), index(row, column));
     });

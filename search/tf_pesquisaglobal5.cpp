@@ -131,7 +131,7 @@ QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int Defau
         panel.fillColumns(names);
         int rowid = -1;
         for (int i = 0; i < names.size(); ++i)
-            if (names[i].toUpper() == u"ROWID")
+            if (m_hidesRowId && names[i].toUpper() == u"ROWID")
                 rowid = i;
         panel.ComboBox1->setCurrentIndex(DefaultField - 1);
         if (rowid >= 0)
@@ -180,8 +180,10 @@ void TF_PesquisaGlobal5::FormKeyPress(QObject* Sender, QChar& Key)
 
 void TF_PesquisaGlobal5::QueryAfterOpen(db::Query& DataSet)
 {
+    if (!m_hidesRowId)
+        return; // nothing was hidden, and a descendant may lay out columns of its own
     for (int i = 0; i < DataSet.fieldCount(); ++i)
-        DBGrid1->setColumnHidden(i, DataSet.fieldName(i).toUpper() == u"ROWID");
+        DBGrid1->setColumnHidden(i, m_hidesRowId && DataSet.fieldName(i).toUpper() == u"ROWID");
 }
 
 void TF_PesquisaGlobal5::B_OKClick(QObject*)
@@ -202,6 +204,8 @@ void TF_PesquisaGlobal5::B_LocalizaClick(QObject*)
                                    panel.ComboBox2->currentText(), panel.Word_Search->text());
         Query->open();
     }
+    if (!m_confirmsOneRow)
+        return;
     // Count the rows, stopping at two.
     Query->first();
     int rows = 0;

@@ -74,9 +74,14 @@ public:
     void Cancela1Click(QObject* Sender) { B_CancelaClick(Sender); }
     void Pesquisar1Click(QObject* Sender) { B_LocalizaClick(Sender); }
     void Localizar1Click(QObject* Sender);
-    void DBGrid1DblClick(QObject* Sender) { B_OKClick(Sender); }
-    void DBGrid1TitleClick(int Column);
+    virtual void DBGrid1DblClick(QObject* Sender) { B_OKClick(Sender); }
+    virtual void DBGrid1TitleClick(int Column);
     void Word_SearchChange(QObject* Sender);
+
+protected:
+    // What the older variant does differently.
+    bool m_hidesRowId = true;     // a ROWID column is hidden and not listed for search
+    bool m_confirmsOneRow = true; // a search that finds exactly one row confirms
 
 private:
     int m_searchFlag = 0; // the component tag: 1 when the search panel is offered
