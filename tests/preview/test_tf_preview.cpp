@@ -154,11 +154,23 @@ private slots:
         makeReport(3000);
         m_form = ui::Form::create<TF_Preview>();
         m_form->ppViewer1->setReport(m_report.get());
+        // Checked when the first pages arrive: a fast machine may finish the rest before a
+        // polling check would look.
+        int batches = 0;
+        bool firstShownWhileGenerating = false;
+        QString statusAtFirst;
+        connect(m_report.get(), &Report::pagesAdded, m_form, [&](int) {
+            if (batches++ > 0)
+                return;
+            firstShownWhileGenerating =
+                m_form->ppViewer1->absolutePageNo() == 1 && !m_report->isGenerated();
+            statusAtFirst = m_form->L_Status->text();
+        });
         m_form->show();
         QVERIFY(QTest::qWaitForWindowActive(m_form));
-        QTRY_COMPARE(m_form->ppViewer1->absolutePageNo(), 1);
-        QVERIFY(!m_report->isGenerated());
-        QVERIFY(m_form->L_Status->text().startsWith(u"Gerando página"_s));
+        QTRY_VERIFY(batches > 0);
+        QVERIFY(firstShownWhileGenerating);
+        QVERIFY2(statusAtFirst.startsWith(u"Gerando página"_s), qPrintable(statusAtFirst));
         QTRY_VERIFY_WITH_TIMEOUT(m_report->isGenerated(), 30000);
         QCOMPARE(m_form->L_Status->text(), u"Página 1 de %1"_s.arg(m_form->ppViewer1->pageCount()));
     }
@@ -312,7 +324,8 @@ private slots:
 
     void closingStopsTheLayout()
     {
-        makeReport(5000);
+        // Long enough that no machine lays it all out before the click.
+        makeReport(200000);
         m_form = ui::Form::create<TF_Preview>();
         m_form->ppViewer1->setReport(m_report.get());
         m_form->show();
