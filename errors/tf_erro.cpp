@@ -1,5 +1,6 @@
 // The error dialog: its parts, the two paths of Translate, and the copy of the technical text.
 #include "tf_erro.h"
+#include "databasealias.h"
 
 #include "tf_erro_artwork.h"
 #include "tf_processarcontabilizacaoinconsistencia.h"
@@ -127,7 +128,7 @@ TF_Erro::TF_Erro(QWidget* parent) : korva::ui::Form(parent)
 
 void TF_Erro::ExecutaBloco(const QStringList& partes)
 {
-    korva::db::Query query(u"Data_Base"_s, this);
+    korva::db::Query query(korva::session::aliasDataBase(), this);
     query.setSql({partes.join(QString())});
     query.execSql();
 }
@@ -170,7 +171,7 @@ void TF_Erro::MostraErroComum(const QString& mensagem)
     QString tecnica = mensagem;
     QString traducao;
     try {
-        korva::db::Query query(u"Data_Base"_s, this);
+        korva::db::Query query(korva::session::aliasDataBase(), this);
         query.setSql({u"select korva.pkg_erro.mensagem_erro(:1) mensagem from dual"_s});
         query.paramByName(u"1"_s).setAsString(mensagem);
         query.open();

@@ -1,5 +1,6 @@
 // The inconsistency window: list query, grid, the print button and the report behind it.
 #include "tf_processarcontabilizacaoinconsistencia.h"
+#include "databasealias.h"
 
 #include "querygrid.h"
 #include "relatorio_inconsistencias.h"
@@ -71,7 +72,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     B_Imprime->setOnClick(bind(&TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick));
     strip.buttons->addWidget(B_Imprime);
 
-    Q_Inconsistencia = new korva::db::Query(u"Data_Base"_s, this);
+    Q_Inconsistencia = new korva::db::Query(korva::session::aliasDataBase(), this);
     Q_Inconsistencia->setObjectName(u"Q_Inconsistencia"_s);
     Q_Inconsistencia->setSql(kSqlInconsistencia);
 

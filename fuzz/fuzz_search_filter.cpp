@@ -4,6 +4,7 @@
 // returns must match the search the user meant: the text could only ever be a string literal.
 // The first byte of an input picks the operator and the case mode; the rest is the text (UTF-8).
 #include "search/querycomposer.h"
+#include "session/databasealias.h"
 
 #include "db/database.h"
 #include "db/query.h"
@@ -80,7 +81,7 @@ Fixture& fixture()
                                 .toUtf8());
         }
         execOrDie(f.db, "INSERT INTO KORVA_GER.FUZZ_NOMES VALUES (0, NULL)");
-        f.database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+        f.database = std::make_unique<db::Database>(korva::session::aliasDataBase());
         f.database->adoptHandle(f.db);
         std::atexit([] {
             for (const char* suffix : {"", "-wal", "-shm", ".deployment.ini"})
@@ -151,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text =
         QString::fromUtf8(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
 
-    db::Query query(QStringLiteral("Data_Base"));
+    db::Query query(korva::session::aliasDataBase());
     try {
         search::EnvolveConsulta(query, QStringLiteral("SELECT ID, NOME FROM KORVA_GER.FUZZ_NOMES"),
                                 search::WrapperForm::Plain);

@@ -7,6 +7,7 @@
 // --xlsx writes the report as a workbook that keeps its groups and totals. Every argument is
 // checked before anything touches the database; then the companies, against what the user may see.
 #include "command.h"
+#include "databasealias.h"
 #include "company_permission.h"
 
 #include "balance_sheet_pdf.h"
@@ -172,7 +173,7 @@ int runBalanceSheet(const CommandLine& args)
             korva_close(db);
             return 1;
         }
-        korva::db::Database database(QStringLiteral("Data_Base"));
+        korva::db::Database database(korva::session::aliasDataBase());
         database.adoptHandle(db);
         if (request.rows || !request.xlsx.empty()) {
             const auto result = korva::balance_sheet::runBalanceSheetQuery(request.parameters);

@@ -1,5 +1,6 @@
 // The single-choice search dialog.
 #include "search/tf_pesquisaglobal5.h"
+#include "session/databasealias.h"
 
 #include "search/pickgrid.h"
 #include "search/querycomposer.h"
@@ -32,7 +33,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     resize(540, 438);
     setKeyPreview(true);
 
-    Query = new db::Query(QStringLiteral("Data_Base"), this);
+    Query = new db::Query(korva::session::aliasDataBase(), this);
     Query->setObjectName(QStringLiteral("Query"));
     Query->setPacketRecords(100);
     Query->setAfterOpen([this](db::Query& q) { QueryAfterOpen(q); });

@@ -1,5 +1,6 @@
 // The data module: Database1 with its after-connect statements, the localizer and the dispatcher.
 #include "datamodule_library.h"
+#include "databasealias.h"
 
 #include "core/os.h"
 #include "db/database.h"
@@ -21,7 +22,7 @@ namespace {
 // Functions, not namespace-scope QStrings: the load sequence may run before dynamic initialisers.
 QString alias()
 {
-    return QStringLiteral("Data_Base");
+    return korva::session::aliasDataBase();
 }
 QString role()
 {

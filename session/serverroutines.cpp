@@ -1,5 +1,6 @@
 // The server helper routines: one short statement each on the alias "Data_Base".
 #include "serverroutines.h"
+#include "databasealias.h"
 
 #include "db/query.h"
 #include "ui/messages.h"
@@ -15,7 +16,7 @@ namespace {
 // Functions, not namespace-scope QStrings: the load sequence may run before dynamic initialisers.
 QString alias()
 {
-    return QStringLiteral("Data_Base");
+    return korva::session::aliasDataBase();
 }
 
 // Only a..z: the server's names keep their accented letters as written.

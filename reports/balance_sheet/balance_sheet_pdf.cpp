@@ -1,6 +1,7 @@
 // Headless printing of the balance sheet: the same query, texts and template as the window's
 // preview, sent to the "PDFFile" device.
 #include "balance_sheet_pdf.h"
+#include "databasealias.h"
 
 #include "serverroutines.h"
 
@@ -25,7 +26,7 @@ QString razaoSocial(double codigoEmpresa)
 {
     if (codigoEmpresa <= 0)
         return kTodas;
-    korva::db::Query query(u"Data_Base"_s);
+    korva::db::Query query(korva::session::aliasDataBase());
     query.setSql({u"select '('||to_char(codigo_empresa,'00')||') '||razao_social RAZAO_SOCIAL"_s,
                   u"  from KORVA_FIS.EMPRESA"_s, u" where codigo_empresa = :empresa"_s});
     query.paramByName(u"empresa"_s).setAsFloat(codigoEmpresa);
@@ -73,7 +74,7 @@ BalanceSheetPdf writeBalanceSheetPdf(const BalanceSheetParameters& parameters, c
     const std::unique_ptr<QImage> logo = LogotipoEmpresa();
 
     stageWarehouses(parameters.almoxarifados);
-    korva::db::Query qrRelatorio(u"Data_Base"_s);
+    korva::db::Query qrRelatorio(korva::session::aliasDataBase());
     setBalanceSheetSql(qrRelatorio);
     bindBalanceSheetParameters(qrRelatorio, parameters);
     qrRelatorio.open();

@@ -1,6 +1,7 @@
 // A run of Qr_Relatorio through the module's database layer: the staging routines of the
 // session, a query object with named parameters on "Data_Base", and the rows read back.
 #include "balance_sheet_query.h"
+#include "databasealias.h"
 
 #include "core/datetime.h"
 #include "core/decimal.h"
@@ -50,7 +51,7 @@ void bindBalanceSheetParameters(korva::db::Query& query, const BalanceSheetParam
 BalanceSheetRows runBalanceSheetQuery(const BalanceSheetParameters& parameters)
 {
     stageWarehouses(parameters.almoxarifados);
-    korva::db::Query query(QStringLiteral("Data_Base"));
+    korva::db::Query query(korva::session::aliasDataBase());
     setBalanceSheetSql(query);
     bindBalanceSheetParameters(query, parameters);
     query.open();
