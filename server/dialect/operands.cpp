@@ -1,8 +1,11 @@
 // Where a primary expression ends: shared by the rules that must regroup operands
-// (division and concatenation). Reserved words never start an operand, so a chain stops at
+// (division, concatenation, arithmetic). Reserved words never start an operand, so a chain stops at
 // AND, THEN, AS and the like; an alias after an expression stops it too, because two operands
 // are never adjacent without an operator.
 #include "rules.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace korva::sql {
 
@@ -47,6 +50,30 @@ int primaryEnd(const Nodes& seq, int i)
     default:
         return -1;
     }
+}
+
+int operandEnd(const Nodes& seq, int i)
+{
+    int j = i;
+    while (j >= 0 &&
+           (seq[static_cast<size_t>(j)].isOp("-") || seq[static_cast<size_t>(j)].isOp("+")))
+        j = nextSignificant(seq, j + 1);
+    return primaryEnd(seq, j);
+}
+
+// The nodes of seq[from, to), moved out: a chain's operands are read once.
+Nodes take(Nodes& seq, int from, int to)
+{
+    return Nodes(std::make_move_iterator(seq.begin() + from),
+                 std::make_move_iterator(seq.begin() + to));
+}
+
+int tallest(const Nodes& nodes)
+{
+    int h = 0;
+    for (const Node& n : nodes)
+        h = std::max(h, height(n));
+    return h;
 }
 
 } // namespace korva::sql

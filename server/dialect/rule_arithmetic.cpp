@@ -16,31 +16,6 @@ bool isArithmetic(const Node& n)
     return n.isOp("+") || n.isOp("-") || n.isOp("*") || n.isOp("/");
 }
 
-// End of "[+|-]* primary" starting at i, or -1.
-int operandEnd(const Nodes& seq, int i)
-{
-    int j = i;
-    while (j >= 0 &&
-           (seq[static_cast<size_t>(j)].isOp("-") || seq[static_cast<size_t>(j)].isOp("+")))
-        j = nextSignificant(seq, j + 1);
-    return primaryEnd(seq, j);
-}
-
-// The nodes of seq[from, to), moved out: a chain's operands are read once.
-Nodes take(Nodes& seq, int from, int to)
-{
-    return Nodes(std::make_move_iterator(seq.begin() + from),
-                 std::make_move_iterator(seq.begin() + to));
-}
-
-int tallest(const Nodes& nodes)
-{
-    int h = 0;
-    for (const Node& n : nodes)
-        h = std::max(h, height(n));
-    return h;
-}
-
 // The operand without the division rule's wrapper, when it is exactly that wrapper.
 Nodes unwrapDivisor(Nodes operand, const RuleContext& ctx)
 {

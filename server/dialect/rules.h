@@ -66,5 +66,11 @@ template <typename Rule> void applyDeep(Nodes& seq, RuleContext& ctx, Rule rule)
 // primary expression that starts at seq[i] (a literal, bind, name, function call with an
 // optional OVER (...), parenthesised group or CASE ... END), or -1 when seq[i] starts none.
 int primaryEnd(const Nodes& seq, int i);
+// End of "[+|-]* primary" starting at seq[i], or -1: one operand of an arithmetic chain.
+int operandEnd(const Nodes& seq, int i);
+// The nodes of seq[from, to), moved out: a chain's operands are read once.
+Nodes take(Nodes& seq, int from, int to);
+// The height of the tallest node of nodes.
+int tallest(const Nodes& nodes);
 
 } // namespace korva::sql
