@@ -76,4 +76,22 @@ int tallest(const Nodes& nodes)
     return h;
 }
 
+Chain scanChain(const Nodes& seq, int first, int& end, bool (*isOperator)(const Node&))
+{
+    Chain chain{{{first, end}}, {}};
+    for (;;) {
+        const int op = nextSignificant(seq, end);
+        if (op < 0 || !isOperator(seq[static_cast<size_t>(op)]))
+            break;
+        const int start = nextSignificant(seq, op + 1);
+        const int e = start < 0 ? -1 : operandEnd(seq, start);
+        if (e < 0)
+            break;
+        chain.ops.push_back(op);
+        chain.operands.emplace_back(start, e);
+        end = e;
+    }
+    return chain;
+}
+
 } // namespace korva::sql

@@ -63,20 +63,7 @@ void ruleArithmetic(Nodes& seq, RuleContext& ctx)
         int end = operandEnd(seq, i);
         if (end < 0)
             continue;
-        std::vector<std::pair<int, int>> operands{{i, end}};
-        std::vector<int> ops;
-        for (;;) {
-            const int op = nextSignificant(seq, end);
-            if (op < 0 || !isArithmetic(seq[static_cast<size_t>(op)]))
-                break;
-            const int start = nextSignificant(seq, op + 1);
-            const int e = start < 0 ? -1 : operandEnd(seq, start);
-            if (e < 0)
-                break;
-            ops.push_back(op);
-            operands.emplace_back(start, e);
-            end = e;
-        }
+        const auto [operands, ops] = scanChain(seq, i, end, isArithmetic);
         if (ops.empty()) {
             i = end - 1;
             continue;

@@ -50,22 +50,10 @@ void ruleConcat(Nodes& seq, RuleContext& ctx)
         int end = operandEnd(seq, i);
         if (end < 0)
             continue;
-        std::vector<std::pair<int, int>> operands{{i, end}};
-        std::vector<int> ops;
-        bool hasConcat = false;
-        for (;;) {
-            const int op = nextSignificant(seq, end);
-            if (op < 0 || !isChainOperator(seq[static_cast<size_t>(op)]))
-                break;
-            const int start = nextSignificant(seq, op + 1);
-            const int e = start < 0 ? -1 : operandEnd(seq, start);
-            if (e < 0)
-                break;
-            hasConcat = hasConcat || seq[static_cast<size_t>(op)].isOp("||");
-            ops.push_back(op);
-            operands.emplace_back(start, e);
-            end = e;
-        }
+        const auto [operands, ops] = scanChain(seq, i, end, isChainOperator);
+        const bool hasConcat = std::any_of(ops.begin(), ops.end(), [&](int op) {
+            return seq[static_cast<size_t>(op)].isOp("||");
+        });
         if (!hasConcat) {
             i = end - 1;
             continue;

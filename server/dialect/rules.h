@@ -21,6 +21,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace korva::sql {
@@ -68,6 +69,16 @@ template <typename Rule> void applyDeep(Nodes& seq, RuleContext& ctx, Rule rule)
 int primaryEnd(const Nodes& seq, int i);
 // End of "[+|-]* primary" starting at seq[i], or -1: one operand of an arithmetic chain.
 int operandEnd(const Nodes& seq, int i);
+// A chain of operands joined by operators: operand ranges [first, second) and the operators'
+// positions between them, in order.
+struct Chain
+{
+    std::vector<std::pair<int, int>> operands;
+    std::vector<int> ops;
+};
+// The chain that starts with the operand seq[first, end) and goes on while isOperator accepts
+// the next significant node and an operand follows it; end is moved to the chain's end.
+Chain scanChain(const Nodes& seq, int first, int& end, bool (*isOperator)(const Node&));
 // The nodes of seq[from, to), moved out: a chain's operands are read once.
 Nodes take(Nodes& seq, int from, int to);
 // The height of the tallest node of nodes.
