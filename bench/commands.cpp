@@ -24,8 +24,8 @@ const std::vector<Command>& commands()
          },
          &runQuery},
         {"main-job",
-         "the balance sheet from the click to its first page in the preview and to the whole "
-         "PDF, beside the query's own time, on a generated database",
+         "the balance sheet window's buttons clicked: to the first page in the preview and to the "
+         "whole PDF, beside the query's own time, on a generated database",
          {
              {"--scale", "N", "scale of the generated database (default 1)"},
          },

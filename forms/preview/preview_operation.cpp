@@ -2,6 +2,8 @@
 // afterwards whether the showing ended normally or by an error.
 #include "forms/preview/tf_preview.h"
 #include "forms/tf_print_form5.h"
+#include "report/pageviewer.h"
+#include "report/report.h"
 #include "ui/show.h"
 
 namespace korva::forms {
@@ -9,13 +11,19 @@ namespace korva::forms {
 void TF_Print_Form5::Preview(QObject* Sender, report::Report* Report)
 {
     F_Preview = ui::Form::create<TF_Preview>();
+    // The window is deleted later, possibly while the caller's next run of the same report is
+    // being laid out: let go of the report first, so the deletion cannot stop that run.
+    const auto release = [preview = F_Preview.data()] {
+        preview->ppViewer1->setReport(nullptr);
+        ui::release(preview);
+    };
     try {
         F_Preview->Execute(Report);
     } catch (...) {
-        ui::release(F_Preview);
+        release();
         throw;
     }
-    ui::release(F_Preview);
+    release();
 }
 
 } // namespace korva::forms

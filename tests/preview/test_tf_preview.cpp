@@ -390,6 +390,29 @@ private slots:
         QTRY_VERIFY(!seen); // released once control is back in the event loop
         ui::release(print);
     }
+
+    // A second "&Visualiza" whose preview is up before the first preview window is deleted: that
+    // deletion runs inside the second preview's event loop and must leave its layout alone.
+    void aPreviewDeletedLaterLeavesTheNextRunOfItsReportAlone()
+    {
+        makeReport(600);
+        auto* print = ui::Form::create<forms::TF_Print_Form5>();
+        const auto closeWhenDone = [this](bool* finished) {
+            QTimer::singleShot(0, this, [this, finished] {
+                *finished = QTest::qWaitFor([this] { return m_report->isGenerated(); }, 20000);
+                forms::F_Preview->B_Sair->Click();
+            });
+        };
+        bool first = false, second = false;
+        closeWhenDone(&first);
+        print->Preview(print->B_Visualiza, m_report.get());
+        closeWhenDone(&second);
+        print->Preview(print->B_Visualiza, m_report.get());
+        QVERIFY(first);
+        QVERIFY(second);
+        QCOMPARE(m_report->pages().pageCount() > 1, true);
+        ui::release(print);
+    }
 };
 
 QTEST_MAIN(TestPreview)
