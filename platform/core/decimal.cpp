@@ -66,6 +66,52 @@ std::optional<double> scaledDouble(__int128 units, int scale)
     return static_cast<double>(static_cast<int64_t>(units)) / kPowers[scale];
 }
 
+// coefficient * 10^exponent, exactly, for |coefficient| < 10^34: the library's 128-bit form
+// written directly (sign, exponent biased by 6176, binary coefficient).
+BID_UINT128 encoded(__int128 coefficient, int exponent)
+{
+    const bool negative = coefficient < 0;
+    const unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(coefficient)
+                                                 : static_cast<unsigned __int128>(coefficient);
+    BID_UINT128 r;
+    r.w[0] = static_cast<uint64_t>(magnitude);
+    r.w[1] = (negative ? uint64_t{1} << 63 : 0) | static_cast<uint64_t>(exponent + 6176) << 49 |
+             static_cast<uint64_t>(magnitude >> 64);
+    return r;
+}
+
+// The shortest decimal a finite double stands for, as units * 10^exponent (at most 17 digits).
+void shortestParts(double value, int64_t& units, int& exponent)
+{
+    int scale;
+    if (scaledExact(value, units, scale)) {
+        exponent = -scale;
+        return;
+    }
+    char text[40];
+    const auto res = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+    // d[.ddd]e[+-]xx
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    int64_t digits = 0;
+    int after = 0;
+    bool point = false;
+    for (; p < res.ptr && *p != 'e'; ++p) {
+        if (*p == '.') {
+            point = true;
+            continue;
+        }
+        digits = digits * 10 + (*p - '0');
+        after += point ? 1 : 0;
+    }
+    int power = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, power);
+    units = negative ? -digits : digits;
+    exponent = power - after;
+}
+
 } // namespace
 
 Decimal::Decimal()
@@ -96,14 +142,10 @@ Decimal Decimal::fromDouble(double value)
     if (!std::isfinite(value))
         return fromInt(0);
     int64_t units;
-    int scale;
-    if (scaledExact(value, units, scale))
-        return fromScaled(units, scale);
-    char text[64];
-    const auto res = std::to_chars(text, text + sizeof text - 1, value);
-    *res.ptr = '\0';
+    int exponent;
+    shortestParts(value, units, exponent);
     Decimal d;
-    const BID_UINT128 r = fromText(text);
+    const BID_UINT128 r = encoded(units, exponent);
     std::memcpy(d.m_w, &r, sizeof r);
     return d;
 }
@@ -337,7 +379,8 @@ bool scaledExact(double value, int64_t& units, int& scale)
     // same decimal.
     static constexpr int kOrder[] = {0, 2, 1, 3, 4, 5, 6, 7, 8, 9};
     static_assert(std::size(kOrder) == kMaxScale + 1);
-    for (const int k : kOrder) {
+    for (size_t i = 0; i < std::size(kOrder); ++i) {
+        const int k = kOrder[i];
         const double shifted = value * kPowers[k];
         if (!(std::fabs(shifted) < 1e15))
             return false;
@@ -349,6 +392,14 @@ bool scaledExact(double value, int64_t& units, int& scale)
             scale = k;
             return true;
         }
+        if (i == 1) {
+            // A decimal of up to nine places, scaled by 10^9, lands within a few units in the
+            // last place of a whole number (two roundings); a quotient such as 1/3 lands far from
+            // one and would fail every scale left.
+            const double nine = value * kPowers[kMaxScale];
+            if (std::fabs(nine - std::nearbyint(nine)) > std::fabs(nine) * 4.5e-16)
+                return false;
+        }
     }
     return false;
 }
@@ -357,21 +408,38 @@ namespace {
 
 enum class Op { Add, Sub, Mul };
 
+double nearestDouble(__int128 coefficient, int exponent)
+{
+    _IDEC_flags flags = 0;
+    return bid128_to_binary64(encoded(coefficient, exponent), kHalfAway, &flags);
+}
+
+// The product of the two shortest decimals (at most 17 digits each) is exact in 128 bits.
+double product(double a, double b)
+{
+    int64_t ua, ub;
+    int ea, eb;
+    shortestParts(a, ua, ea);
+    shortestParts(b, ub, eb);
+    const __int128 p = static_cast<__int128>(ua) * ub;
+    const int exponent = ea + eb;
+    if (exponent <= 0)
+        if (const auto r = scaledDouble(p, -exponent))
+            return *r;
+    return nearestDouble(p, exponent);
+}
+
 double arithmetic(double a, double b, Op op)
 {
+    if (op == Op::Mul && std::isfinite(a) && std::isfinite(b))
+        return product(a, b);
     int64_t ua, ub;
     int ka, kb;
     if (scaledExact(a, ua, ka) && scaledExact(b, ub, kb)) {
-        std::optional<double> r;
-        if (op == Op::Mul) {
-            r = scaledDouble(static_cast<__int128>(ua) * ub, ka + kb);
-        } else {
-            const int k = ka > kb ? ka : kb;
-            const __int128 x = static_cast<__int128>(ua) * kIntPowers[k - ka];
-            const __int128 y = static_cast<__int128>(ub) * kIntPowers[k - kb];
-            r = scaledDouble(op == Op::Add ? x + y : x - y, k);
-        }
-        if (r)
+        const int k = ka > kb ? ka : kb;
+        const __int128 x = static_cast<__int128>(ua) * kIntPowers[k - ka];
+        const __int128 y = static_cast<__int128>(ub) * kIntPowers[k - kb];
+        if (const auto r = scaledDouble(op == Op::Add ? x + y : x - y, k))
             return *r;
     }
     const Decimal x = Decimal::fromDouble(a), y = Decimal::fromDouble(b);
@@ -414,6 +482,14 @@ double decimalDiv(double a, double b)
         if (n % ub == 0 && scale >= 0 && scale <= 18)
             if (const auto r = scaledDouble(n / ub, scale))
                 return *r;
+        // Otherwise the quotient is the fraction (ua * 10^kb) / (ub * 10^ka). With both terms
+        // exact in doubles, IEEE division rounds that exact fraction to the nearest double.
+        const int shift = kb - ka;
+        const __int128 num = static_cast<__int128>(ua) * kIntPowers[shift > 0 ? shift : 0];
+        const __int128 den = static_cast<__int128>(ub) * kIntPowers[shift < 0 ? -shift : 0];
+        if (num > -kExactDouble && num < kExactDouble && den > -kExactDouble && den < kExactDouble)
+            return static_cast<double>(static_cast<int64_t>(num)) /
+                   static_cast<double>(static_cast<int64_t>(den));
     }
     return (Decimal::fromDouble(a) / Decimal::fromDouble(b)).toDouble();
 }

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 
 using korva::Decimal;
 using korva::DecimalSum;
@@ -78,4 +80,48 @@ TEST(DecimalSum, StaysExactBeyondTheFastPath)
     whole.add(2.0); // a real, even a whole one, makes the sum a real
     EXPECT_FALSE(whole.integer().has_value());
     EXPECT_EQ(whole.toDouble(), 7.0);
+}
+
+// The shortcuts against the decimal128 computation they stand for, over many amounts: quotients
+// of short decimals, products with such quotients (doubles that are not short decimals), and the
+// scale search on values that are and are not short decimals.
+TEST(Decimal, ShortcutsAgreeWithDecimal128)
+{
+    std::mt19937_64 random(20261215);
+    const auto amount = [&random](int& scale) {
+        scale = static_cast<int>(random() % 10);
+        const int64_t limit = scale < 4 ? 100000000000 : 1000000000000000;
+        return static_cast<int64_t>(random() % static_cast<uint64_t>(2 * limit)) - limit;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        int ka, kb;
+        const int64_t ua = amount(ka), ub = amount(kb);
+        const Decimal a = Decimal::fromScaled(ua, ka), b = Decimal::fromScaled(ub, kb);
+        const double da = a.toDouble(), db = b.toDouble();
+
+        int64_t units;
+        int scale;
+        ASSERT_TRUE(korva::scaledExact(da, units, scale)) << a.toString();
+        EXPECT_EQ(Decimal::fromScaled(units, scale), a);
+        if (ub != 0) {
+            const double quotient = korva::decimalDiv(da, db);
+            ASSERT_EQ(quotient, (a / b).toDouble()) << a.toString() << " / " << b.toString();
+            int64_t u;
+            int k;
+            // A recurring quotient is not a short decimal; a terminating one is found as one.
+            if (korva::scaledExact(quotient, u, k))
+                EXPECT_EQ(Decimal::fromScaled(u, k), Decimal::fromDouble(quotient));
+
+            char text[40];
+            *std::to_chars(text, text + sizeof text - 1, quotient).ptr = '\0';
+            const Decimal shortest = *Decimal::parse(text);
+            ASSERT_EQ(Decimal::fromDouble(quotient), shortest) << text;
+            ASSERT_EQ(korva::decimalMul(quotient, da), (shortest * a).toDouble())
+                << text << " * " << a.toString();
+        }
+    }
+    int64_t units;
+    int scale;
+    for (double notShort : {1.0 / 3, 2.0 / 3 * 1e6, 1e-10, 0.1 + 0.2, 123456.7890123456})
+        EXPECT_FALSE(korva::scaledExact(notShort, units, scale)) << notShort;
 }
