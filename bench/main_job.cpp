@@ -103,7 +103,10 @@ TF_RBalancoPatrimonialFinanceiro* openWindow(const balance_sheet::BalanceSheetPa
 class PreviewWatch : public QObject
 {
 public:
-    explicit PreviewWatch(const QElapsedTimer& clock) : m_clock(clock) { qApp->installEventFilter(this); }
+    explicit PreviewWatch(const QElapsedTimer& clock) : m_clock(clock)
+    {
+        qApp->installEventFilter(this);
+    }
     ~PreviewWatch() override { qApp->removeEventFilter(this); }
 
     double shownS = 0;
@@ -203,7 +206,7 @@ int runMainJob(const QStringList& arguments)
             db::Database database(session::aliasDataBase());
             database.adoptHandle(db);
             TF_RBalancoPatrimonialFinanceiro* w = openWindow(p);
-            querySeconds(p); // warms the file's pages, as any run before the measured ones would
+            querySeconds(p);   // warms the file's pages, as any run before the measured ones would
             clickVisualiza(w); // the window has loaded its logo, fonts and styles by then
 
             // Query, preview and PDF alternate, so a passing load falls on all alike.
@@ -241,7 +244,8 @@ int runMainJob(const QStringList& arguments)
             const double firstPage = medianOf(firstPages);
             const double wholePdf = medianOf(pdfs);
             std::printf("scale                      %d\n", scale);
-            std::printf("balance sheet lines        %lld\n", static_cast<long long>(rows.rows.size()));
+            std::printf("balance sheet lines        %lld\n",
+                        static_cast<long long>(rows.rows.size()));
             std::printf("pages                      %d\n", pages);
             std::printf("query (median of %d)        %.3f s\n", kRuns, query);
             std::printf("click to first page (med.) %.3f s   (goal %.3f s: query + 10 %%)\n",

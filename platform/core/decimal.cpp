@@ -12,16 +12,16 @@ extern "C" {
 
 #include <charconv>
 #include <cmath>
-#include <iterator>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace korva {
 namespace {
 
 constexpr _IDEC_round kHalfAway = BID_ROUNDING_TIES_AWAY;
 
-constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                               1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 constexpr int64_t kIntPowers[] = {1,
                                   10,
@@ -223,7 +223,8 @@ std::string Decimal::toString() const
     std::string digits(s.substr(0, e));
     int exponent = 0;
     if (e != std::string_view::npos)
-        std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exponent);
+        std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(),
+                        exponent);
     while (digits.size() > 1 && digits.front() == '0')
         digits.erase(0, 1);
     // Trailing zeros of the coefficient move into the exponent.
@@ -263,8 +264,8 @@ int Decimal::significantDigits() const
     const size_t first = digits.find_first_not_of('0');
     if (first == std::string::npos)
         return 0;
-    const size_t last = s.find('.') == std::string::npos ? digits.find_last_not_of('0')
-                                                          : digits.size() - 1;
+    const size_t last =
+        s.find('.') == std::string::npos ? digits.find_last_not_of('0') : digits.size() - 1;
     return static_cast<int>(last - first + 1);
 }
 
@@ -298,14 +299,14 @@ int Decimal::sign() const
     return bid128_isSigned(x) ? -1 : 1;
 }
 
-#define KORVA_DECIMAL_OP(op, fn)                                                                 \
-    Decimal Decimal::operator op(const Decimal& o) const                                         \
-    {                                                                                            \
-        _IDEC_flags flags = 0;                                                                   \
-        Decimal d;                                                                               \
-        const BID_UINT128 r = fn(raw(m_w), raw(o.m_w), kHalfAway, &flags);                       \
-        std::memcpy(d.m_w, &r, sizeof r);                                                        \
-        return d;                                                                                \
+#define KORVA_DECIMAL_OP(op, fn)                                                                   \
+    Decimal Decimal::operator op(const Decimal& o) const                                           \
+    {                                                                                              \
+        _IDEC_flags flags = 0;                                                                     \
+        Decimal d;                                                                                 \
+        const BID_UINT128 r = fn(raw(m_w), raw(o.m_w), kHalfAway, &flags);                         \
+        std::memcpy(d.m_w, &r, sizeof r);                                                          \
+        return d;                                                                                  \
     }
 KORVA_DECIMAL_OP(+, bid128_add)
 KORVA_DECIMAL_OP(-, bid128_sub)
@@ -406,7 +407,12 @@ bool scaledExact(double value, int64_t& units, int& scale)
 
 namespace {
 
-enum class Op { Add, Sub, Mul };
+enum class Op
+{
+    Add,
+    Sub,
+    Mul
+};
 
 double nearestDouble(__int128 coefficient, int exponent)
 {
