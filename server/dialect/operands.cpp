@@ -52,6 +52,9 @@ int primaryEnd(const Nodes& seq, int i)
     }
 }
 
+namespace {
+
+// End of "[+|-]* primary" starting at seq[i], or -1: one operand of an arithmetic chain.
 int operandEnd(const Nodes& seq, int i)
 {
     int j = i;
@@ -61,21 +64,8 @@ int operandEnd(const Nodes& seq, int i)
     return primaryEnd(seq, j);
 }
 
-// The nodes of seq[from, to), moved out: a chain's operands are read once.
-Nodes take(Nodes& seq, int from, int to)
-{
-    return Nodes(std::make_move_iterator(seq.begin() + from),
-                 std::make_move_iterator(seq.begin() + to));
-}
-
-int tallest(const Nodes& nodes)
-{
-    int h = 0;
-    for (const Node& n : nodes)
-        h = std::max(h, height(n));
-    return h;
-}
-
+// The chain that starts with the operand seq[first, end) and goes on while isOperator accepts
+// the next significant node and an operand follows it; end is moved to the chain's end.
 Chain scanChain(const Nodes& seq, int first, int& end, bool (*isOperator)(const Node&))
 {
     Chain chain{{{first, end}}, {}};
@@ -92,6 +82,40 @@ Chain scanChain(const Nodes& seq, int first, int& end, bool (*isOperator)(const 
         end = e;
     }
     return chain;
+}
+
+} // namespace
+
+Nodes take(Nodes& seq, int from, int to)
+{
+    return Nodes(std::make_move_iterator(seq.begin() + from),
+                 std::make_move_iterator(seq.begin() + to));
+}
+
+int tallest(const Nodes& nodes)
+{
+    int h = 0;
+    for (const Node& n : nodes)
+        h = std::max(h, height(n));
+    return h;
+}
+
+void rewriteChains(Nodes& seq, bool (*isOperator)(const Node&),
+                   const std::function<std::optional<Nodes>(const Chain&)>& rewrite)
+{
+    SeqEdits edits;
+    for (int i = 0; i < static_cast<int>(seq.size()); ++i) {
+        if (seq[static_cast<size_t>(i)].isBlank())
+            continue;
+        int end = operandEnd(seq, i);
+        if (end < 0)
+            continue;
+        const Chain chain = scanChain(seq, i, end, isOperator);
+        if (std::optional<Nodes> replacement = rewrite(chain))
+            edits.replace(i, end, std::move(*replacement));
+        i = end - 1;
+    }
+    edits.apply(seq);
 }
 
 } // namespace korva::sql

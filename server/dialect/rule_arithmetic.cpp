@@ -55,20 +55,12 @@ void ruleArithmetic(Nodes& seq, RuleContext& ctx)
 {
     // Each operator becomes one call around its operands, so a chain of n operands nests n
     // calls deep: the height is checked as the chain folds, before anything is built past the
-    // limit. Edits are applied in one pass to stay linear in the sequence's length.
-    SeqEdits edits;
-    for (int i = 0; i < static_cast<int>(seq.size()); ++i) {
-        if (seq[static_cast<size_t>(i)].isBlank())
-            continue;
-        int end = operandEnd(seq, i);
-        if (end < 0)
-            continue;
-        const auto [operands, ops] = scanChain(seq, i, end, isArithmetic);
-        if (ops.empty()) {
-            i = end - 1;
-            continue;
-        }
-        const int chainOffset = seq[static_cast<size_t>(i)].offset;
+    // limit.
+    rewriteChains(seq, isArithmetic, [&](const Chain& chain) -> std::optional<Nodes> {
+        const auto& [operands, ops] = chain;
+        if (ops.empty())
+            return std::nullopt;
+        const int chainOffset = seq[static_cast<size_t>(operands[0].first)].offset;
         auto checkHeight = [&](int h) {
             if (ctx.depth + h > kMaxTreeHeight)
                 throwNestedTooDeeply(chainOffset);
@@ -101,10 +93,8 @@ void ruleArithmetic(Nodes& seq, RuleContext& ctx)
             checkHeight(accHeight);
             acc = call(additive[k], std::move(acc), std::move(terms[k + 1]));
         }
-        edits.replace(i, end, std::move(acc));
-        i = end - 1;
-    }
-    edits.apply(seq);
+        return acc;
+    });
 }
 
 } // namespace korva::sql

@@ -43,23 +43,15 @@ int levelsFor(size_t count)
 
 void ruleConcat(Nodes& seq, RuleContext& ctx)
 {
-    SeqEdits edits;
-    for (int i = 0; i < static_cast<int>(seq.size()); ++i) {
-        if (seq[static_cast<size_t>(i)].isBlank())
-            continue;
-        int end = operandEnd(seq, i);
-        if (end < 0)
-            continue;
-        const auto [operands, ops] = scanChain(seq, i, end, isChainOperator);
+    rewriteChains(seq, isChainOperator, [&](const Chain& chain) -> std::optional<Nodes> {
+        const auto& [operands, ops] = chain;
         const bool hasConcat = std::any_of(ops.begin(), ops.end(), [&](int op) {
             return seq[static_cast<size_t>(op)].isOp("||");
         });
-        if (!hasConcat) {
-            i = end - 1;
-            continue;
-        }
+        if (!hasConcat)
+            return std::nullopt;
         // Multiplicative terms keep their text; additive operators fold left to right.
-        const int chainOffset = seq[static_cast<size_t>(i)].offset;
+        const int chainOffset = seq[static_cast<size_t>(operands[0].first)].offset;
         std::vector<Nodes> terms{take(seq, operands[0].first, operands[0].second)};
         std::vector<std::string> additive;
         for (size_t k = 0; k < ops.size(); ++k) {
@@ -103,10 +95,8 @@ void ruleConcat(Nodes& seq, RuleContext& ctx)
         }
         if (endsAdditive)
             acc = {Node::paren(std::move(acc))};
-        edits.replace(i, end, std::move(acc));
-        i = end - 1;
-    }
-    edits.apply(seq);
+        return acc;
+    });
 }
 
 } // namespace korva::sql

@@ -15,6 +15,9 @@
 // plsql_block.cpp splits BEGIN ... END; blocks and SET ROLE before the rules run.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "node.h"
 #include "target_dialect.h"
 #include "translator.h"
@@ -67,8 +70,6 @@ template <typename Rule> void applyDeep(Nodes& seq, RuleContext& ctx, Rule rule)
 // primary expression that starts at seq[i] (a literal, bind, name, function call with an
 // optional OVER (...), parenthesised group or CASE ... END), or -1 when seq[i] starts none.
 int primaryEnd(const Nodes& seq, int i);
-// End of "[+|-]* primary" starting at seq[i], or -1: one operand of an arithmetic chain.
-int operandEnd(const Nodes& seq, int i);
 // A chain of operands joined by operators: operand ranges [first, second) and the operators'
 // positions between them, in order.
 struct Chain
@@ -76,9 +77,11 @@ struct Chain
     std::vector<std::pair<int, int>> operands;
     std::vector<int> ops;
 };
-// The chain that starts with the operand seq[first, end) and goes on while isOperator accepts
-// the next significant node and an operand follows it; end is moved to the chain's end.
-Chain scanChain(const Nodes& seq, int first, int& end, bool (*isOperator)(const Node&));
+// Offers rewrite every chain of operands ("[+|-]* primary") of seq joined by isOperator, left to
+// right; a chain it answers with nodes is replaced by them once all chains are seen, so the pass
+// stays linear in seq's length.
+void rewriteChains(Nodes& seq, bool (*isOperator)(const Node&),
+                   const std::function<std::optional<Nodes>(const Chain&)>& rewrite);
 // The nodes of seq[from, to), moved out: a chain's operands are read once.
 Nodes take(Nodes& seq, int from, int to);
 // The height of the tallest node of nodes.
