@@ -5,7 +5,7 @@
 KORVA_PACKAGES=(build-essential cmake ninja-build ccache pkg-config clang
   qt6-base-dev qt6-l10n-tools qt6-translations-l10n libgl-dev libsqlite3-dev libxlsxwriter-dev
   zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils unzip
-  libintelrdfpmath-dev locales)
+  libintelrdfpmath-dev locales libpq-dev postgresql-15)
 
 # The demo runs as a Brazilian workstation does.
 KORVA_DEMO_LOCALE=pt_BR.UTF-8
@@ -73,8 +73,23 @@ korva_demo() {
   fi
 }
 
+# Starts a throwaway PostgreSQL cluster for the backend tests and exports KORVA_TEST_PG, its
+# connection string; the cluster is stopped and removed when the shell exits, whatever the tests
+# did. A cluster that cannot start fails the run: those tests are never skipped in silence.
+korva_test_cluster() {
+  KORVA_PG_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/korva-pg.XXXXXX")
+  chmod 0755 "$KORVA_PG_ROOT"
+  trap 'scripts/pg-cluster.sh stop "$KORVA_PG_ROOT/cluster"; rmdir "$KORVA_PG_ROOT" 2>/dev/null || true' EXIT
+  if ! KORVA_TEST_PG=$(scripts/pg-cluster.sh start "$KORVA_PG_ROOT/cluster"); then
+    echo "error: the PostgreSQL cluster for the tests did not start (see above)" >&2
+    return 1
+  fi
+  export KORVA_TEST_PG
+}
+
 korva_test() {
   local dir; dir=$(korva_build_dir)
+  korva_test_cluster
   export QT_QPA_PLATFORM=offscreen
   if [[ "${KORVA_SANITIZE:-0}" == 1 ]]; then
     export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
