@@ -32,7 +32,7 @@ const QString kAmount = u"#,0.00;(#,0.00)"_s;
 // The first packet fills the grid's first screens; the rest is read in slices short enough for
 // the window to answer a click or a key between them.
 constexpr int kDocumentosPorPacote = 200;
-constexpr int kMilissegundosPorFatia = 20;
+constexpr int kMilissegundosPorFatia = 50;
 
 QString texto(const QVariant& value)
 {

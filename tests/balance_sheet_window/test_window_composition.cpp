@@ -537,5 +537,39 @@ TEST_F(CompositionTest, ASortOrACloseWhileTheDocumentsAreReadLosesNothing)
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
 }
 
+TEST_F(CompositionTest, AServerErrorAfterTheFirstDocumentsIsReportedAndNoPartialSumIsShown)
+{
+    // 400 open payables on account 57 after the demo's, and then, after the report ran, a title
+    // of value 0 with an allocation, whose share divides by zero when its row is reached.
+    for (int i = 0; i < 400; ++i) {
+        exec(u"insert into korva_fin.titulo_pagar values (%1, 'P-%1', 'M', 1, 1, 1, "
+             u"date '2025-02-01', null, 10, 1, null, 'A', null)"_s.arg(6000 + i));
+        exec(u"insert into korva_fin.custo_titulo_pagar values (%1, %1, 57, 10)"_s.arg(6000 + i));
+    }
+    const balance_sheet::BalanceSheetRows rows = balance_sheet::runBalanceSheetQuery(demoRun());
+    exec(u"insert into korva_fin.titulo_pagar values (6999, 'P-6999', 'M', 1, 1, 1, "
+         u"date '2025-02-01', null, 0, 1, null, 'A', null)"_s);
+    exec(u"insert into korva_fin.custo_titulo_pagar values (6999, 6999, 57, 5)"_s);
+
+    auto* window = ui::Form::create<TF_ComposicaoDoSaldo>();
+    window->Mostra(demoRun(),
+                   balance_sheet::linhaDaComposicao(rows, *balance_sheet::lerChave(u"M:201:57:"_s)),
+                   u"FORNECEDORES NACIONAIS"_s);
+    ui::showNonModal(window);
+    EXPECT_EQ(window->DBGrid1->model()->rowCount(), 200);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_errors.isEmpty(); }, 30000));
+    EXPECT_TRUE(m_errors.join(u'\n').contains(u"ORA-01476"_s))
+        << m_errors.join(u'\n').toStdString();
+    // The window stays, without documents that would sum to less than the line.
+    QTest::qWait(100);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->LeituraConcluida());
+    EXPECT_EQ(window->DBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(
+        window->DBGrid1->footerText(window->DBGrid1->model()->columnCount() - 1).toStdString(), "");
+    EXPECT_EQ(m_errors.size(), 1);
+    ui::release(window);
+}
+
 } // namespace
 } // namespace korva::test
