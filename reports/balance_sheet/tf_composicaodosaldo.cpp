@@ -182,8 +182,8 @@ void TF_ComposicaoDoSaldo::ConcluiLeitura()
     m_leitura->stop();
     if (!Q_Composicao->isActive())
         return;
-    // What the grid read is checked, not what the report's lines say: outside the report's read
-    // the two may differ, and a sum that is not the line's is never shown in silence.
+    // Outside the report's read the documents may no longer add up to the printed line, and a
+    // sum that is not the line's is never shown in silence.
     const std::optional<Decimal> soma =
         DBGrid1->model()->columnSum(DBGrid1->model()->columnCount() - 1);
     const QString aviso = soma ? avisoDaSoma(*soma, m_saldoDaLinha) : QString();
