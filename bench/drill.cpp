@@ -3,18 +3,27 @@
 // and measures on it, with the parameters of `korva-bench query`: the report query's time
 // through the module's database layer (median of three runs after a warming one), then, in one
 // consistent read with the report's rows as the preview holds them, the composition of every
-// line as the preview opens it (composicaoDaLinha on "Data_Base"). It prints the largest line
-// (by documents) and the slowest one with their times, how many lines did not add up (always
-// 0 unless the data changed), peak memory, and last "ratio R": the slowest composition over the
-// query's time.
+// line read whole (composicaoDaLinha on "Data_Base", as the command line and the workbook read
+// it), and the largest line (by documents) opened as the preview opens it, in the composition
+// window: the time until its first rows are in the grid and until the last is in with the foot
+// sum checked (median of three). It prints both, the slowest line read whole, how many lines did
+// not add up (always 0 unless the data changed), peak memory, "first rows R" and last "ratio R":
+// the window's first rows and its last row of the largest line over the query's time.
 #include "commands.h"
 
 #include "balance_sheet_composition.h"
 #include "balance_sheet_query.h"
 #include "db/database.h"
+#include "grid/querygrid.h"
+#include "grid/querygridmodel.h"
 #include "korva/dbi.h"
+#include "tf_composicaodosaldo.h"
+#include "ui/show.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -35,6 +44,45 @@ void printLine(const char* caption, const LineTime& line)
 {
     std::printf("%-26s %.3f s  %s, %lld documents\n", caption, line.seconds,
                 qUtf8Printable(line.key), static_cast<long long>(line.documents));
+}
+
+struct WindowTime
+{
+    double firstRows = 0;
+    int firstDocuments = 0;
+    double lastRow = 0;
+    int documents = 0;
+    bool addsUp = false;
+};
+
+// The line opened in the composition window as the preview opens it, shown without a modal
+// loop: until Mostra returns with the first rows in the grid, then until the last is in.
+WindowTime openInWindow(const balance_sheet::BalanceSheetParameters& p,
+                        const balance_sheet::BalanceSheetRows& rows,
+                        const balance_sheet::ChaveDaLinha& key)
+{
+    namespace bs = balance_sheet;
+    WindowTime t;
+    QElapsedTimer timer;
+    timer.start();
+    auto* window = ui::Form::create<bs::TF_ComposicaoDoSaldo>();
+    window->Mostra(p, bs::linhaDaComposicao(rows, key), key.texto());
+    ui::showNonModal(window);
+    t.firstRows = timer.nsecsElapsed() / 1e9;
+    t.firstDocuments = window->DBGrid1->model()->rowCount();
+    if (!window->LeituraConcluida()) {
+        QEventLoop loop;
+        QObject::connect(window, &bs::TF_ComposicaoDoSaldo::leituraConcluida, &loop,
+                         &QEventLoop::quit);
+        loop.exec();
+    }
+    t.lastRow = timer.nsecsElapsed() / 1e9;
+    t.documents = window->DBGrid1->model()->rowCount();
+    t.addsUp = window->L_Aviso->isHidden();
+    window->close();
+    ui::release(window);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return t;
 }
 
 } // namespace
@@ -70,6 +118,8 @@ int runDrill(const QStringList& arguments)
         std::vector<LineTime> lines;
         int mismatched = 0;
         double total = 0;
+        std::vector<LineTime>::const_iterator largest;
+        std::vector<WindowTime> windowTimes;
         {
             bs::LeituraConsistente read;
             const bs::BalanceSheetRows rows = bs::runBalanceSheetQuery(p);
@@ -82,6 +132,13 @@ int runDrill(const QStringList& arguments)
                 mismatched += c.aviso.isEmpty() ? 0 : 1;
                 lines.push_back({key.texto(), c.rows.size(), seconds});
             }
+            largest = std::max_element(
+                lines.begin(), lines.end(),
+                [](const LineTime& a, const LineTime& b) { return a.documents < b.documents; });
+            if (largest != lines.end())
+                for (int i = 0; i < 3; ++i)
+                    windowTimes.push_back(openInWindow(
+                        p, rows, bs::chaveDaLinha(rows, int(largest - lines.begin()))));
         }
         database.close();
         if (lines.empty()) {
@@ -89,22 +146,32 @@ int runDrill(const QStringList& arguments)
             korva_close(db);
             return 1;
         }
-        const auto largest =
-            std::max_element(lines.begin(), lines.end(), [](const LineTime& a, const LineTime& b) {
-                return a.documents < b.documents;
-            });
+        std::vector<double> firstRows, lastRow;
+        for (const WindowTime& w : windowTimes) {
+            firstRows.push_back(w.firstRows);
+            lastRow.push_back(w.lastRow);
+            mismatched += w.addsUp && w.documents == largest->documents ? 0 : 1;
+        }
+        const double first = median(firstRows);
+        const double whole = median(lastRow);
         const auto slowest =
             std::max_element(lines.begin(), lines.end(), [](const LineTime& a, const LineTime& b) {
                 return a.seconds < b.seconds;
             });
         std::printf("balance sheet lines        %lld\n", static_cast<long long>(lines.size()));
         std::printf("query (median of 3)        %.3f s\n", query);
-        printLine("largest line", *largest);
-        printLine("slowest line", *slowest);
+        std::printf("largest line               %s, %lld documents\n", qUtf8Printable(largest->key),
+                    static_cast<long long>(largest->documents));
+        std::printf("  window, first rows       %.3f s  (%d documents)\n", first,
+                    windowTimes.front().firstDocuments);
+        std::printf("  window, last row in      %.3f s  (median of 3)\n", whole);
+        printLine("  read whole", *largest);
+        printLine("slowest line, read whole", *slowest);
         std::printf("every line, one by one     %.3f s\n", total);
         std::printf("lines not adding up        %d\n", mismatched);
         std::printf("peak memory                %.1f MB\n", peakMemoryBytes() / (1024.0 * 1024.0));
-        std::printf("ratio %.2f\n", slowest->seconds / query);
+        std::printf("first rows %.3f\n", first / query);
+        std::printf("ratio %.2f\n", whole / query);
         status = mismatched ? 1 : 0;
 
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 
 #include "grid/querygridmodel.h"
 
+#include "db/query.h"
 #include "report/displayformat.h"
 
 #include <QHeaderView>
@@ -89,12 +90,19 @@ QueryGrid::QueryGrid(db::Query* query, std::vector<GridColumn> columns, QWidget*
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintFooter);
 }
 
+void QueryGrid::refreshFooter()
+{
+    m_footer->update();
+}
+
 QString QueryGrid::footerText(int column)
 {
     const auto& columns = m_model->columns();
     if (column < 0 || column >= static_cast<int>(columns.size()))
         return {};
     const GridColumn& c = columns[size_t(column)];
+    if (m_waitForLastRow && !m_model->query()->allFetched())
+        return {};
     const auto locale = report::NumberLocale::of(QLocale());
     switch (c.footer) {
     case FooterSummary::None:

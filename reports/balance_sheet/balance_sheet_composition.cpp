@@ -71,8 +71,7 @@ void preparaComposicao(korva::db::Query& query, const BalanceSheetParameters& pa
     query.paramByName(QStringLiteral("origem")).setAsString(chave.origem);
 }
 
-ComposicaoDaLinha composicaoDaLinha(const BalanceSheetParameters& parameters,
-                                    const BalanceSheetRows& relatorio, const ChaveDaLinha& chave)
+ComposicaoDaLinha linhaDaComposicao(const BalanceSheetRows& relatorio, const ChaveDaLinha& chave)
 {
     const QList<int> linhas = linhasDaChave(relatorio, chave);
     if (linhas.size() != 1)
@@ -90,6 +89,23 @@ ComposicaoDaLinha composicaoDaLinha(const BalanceSheetParameters& parameters,
     result.chave = chave;
     result.descricao = textoDaCelula(linha[column(relatorio, "DESCRICAO_SUBGRUPO")]);
     result.saldo = linha[column(relatorio, "SALDO")];
+    return result;
+}
+
+QString avisoDaSoma(const korva::Decimal& soma, const QVariant& saldo)
+{
+    const korva::Decimal linha = valorDecimal(saldo);
+    if (soma == linha)
+        return {};
+    return QStringLiteral("Os dados mudaram desde a execução do relatório: os documentos da "
+                          "linha somam %1 e a linha mostra %2.")
+        .arg(QString::fromStdString(soma.toString()), QString::fromStdString(linha.toString()));
+}
+
+ComposicaoDaLinha composicaoDaLinha(const BalanceSheetParameters& parameters,
+                                    const BalanceSheetRows& relatorio, const ChaveDaLinha& chave)
+{
+    ComposicaoDaLinha result = linhaDaComposicao(relatorio, chave);
 
     korva::db::Query query(korva::session::aliasDataBase());
     preparaComposicao(query, parameters, chave);
@@ -116,11 +132,7 @@ ComposicaoDaLinha composicaoDaLinha(const BalanceSheetParameters& parameters,
     }
     query.close();
 
-    if (!(result.soma == valorDecimal(result.saldo)))
-        result.aviso = QStringLiteral("Os dados mudaram desde a execução do relatório: os "
-                                      "documentos da linha somam %1 e a linha mostra %2.")
-                           .arg(QString::fromStdString(result.soma.toString()),
-                                QString::fromStdString(valorDecimal(result.saldo).toString()));
+    result.aviso = avisoDaSoma(result.soma, result.saldo);
     return result;
 }
 

@@ -72,6 +72,14 @@ struct ComposicaoDaLinha
 void preparaComposicao(korva::db::Query& query, const BalanceSheetParameters& parameters,
                        const ChaveDaLinha& chave);
 
+// The line that `chave` names among the report's rows of this run, as a composition whose
+// documents are still to be read: its key, description and amount. Throws LinhaNaoIdentificada
+// when the key names no line or several.
+ComposicaoDaLinha linhaDaComposicao(const BalanceSheetRows& relatorio, const ChaveDaLinha& chave);
+// Why documents that sum to `soma` cannot be shown in silence under a line of `saldo` (a NULL
+// line counting 0); empty when they add up to it.
+QString avisoDaSoma(const korva::Decimal& soma, const QVariant& saldo);
+
 // The composition of the line that `chave` names among the report's rows of this run. Throws
 // LinhaNaoIdentificada when the key names no line or several, and korva::db::DatabaseError for
 // a server error.

@@ -178,12 +178,15 @@ select t.sequencial_titulo_receber documento, t.data_emissao data, cl.nome descr
 )SQL";
 
 // The two payable branches list each allocation of an open title alike; they differ only in
-// how the allocations of their line are reached.
+// how the allocations of their line are reached. DOCUMENTO is the title's key as the allocation
+// holds it: the allocations of an account are read in that order from their index, so the
+// server sorts only the rows of one title at a time and sends the first rows of a large line
+// before it has computed the last, instead of sorting the whole list first.
 constexpr const char* kAlocacaoPagarSelect = R"SQL(
 select t.sequencial_titulo_pagar documento, t.data_emissao data, f.nome descricao,
        t.numero_titulo, t.valor valor_original, t.valor - t.aberto pago, t.valor_rateio,
        t.aberto valor_aberto, t.contribuicao
-  from (select tp.sequencial_titulo_pagar, tp.numero_titulo, tp.data_emissao, tp.codigo_fornecedor,
+  from (select ctp.sequencial_titulo_pagar, tp.numero_titulo, tp.data_emissao, tp.codigo_fornecedor,
                tp.valor, ctp.valor valor_rateio,
                korva_fin.pkg_titulo_pagar.valor_aberto(tp.sequencial_titulo_pagar, :data_base) aberto,
                round(korva_fin.pkg_titulo_pagar.valor_aberto(tp.sequencial_titulo_pagar, :data_base)

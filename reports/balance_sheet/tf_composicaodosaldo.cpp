@@ -12,11 +12,14 @@
 #include "report/displayformat.h"
 #include "report/querypipeline.h"
 #include "report/report.h"
+#include "ui/guard.h"
 #include "ui/show.h"
 #include "ui/speedbutton.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace korva::balance_sheet {
@@ -26,6 +29,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kAmount = u"#,0.00;(#,0.00)"_s;
+// The first packet fills the grid's first screens; the rest is read in slices short enough for
+// the window to answer a click or a key between them.
+constexpr int kDocumentosPorPacote = 200;
+constexpr int kMilissegundosPorFatia = 50;
 
 QString texto(const QVariant& value)
 {
@@ -83,7 +90,15 @@ TF_ComposicaoDoSaldo::TF_ComposicaoDoSaldo(QWidget* parent) : forms::TF_Consult_
 
     Q_Composicao = new db::Query(session::aliasDataBase(), this);
     Q_Composicao->setObjectName(u"Q_Composicao"_s);
+    Q_Composicao->setPacketRecords(kDocumentosPorPacote);
     ppBDEPipeline = std::make_unique<report::QueryPipeline>(Q_Composicao);
+
+    m_leitura = new QTimer(this);
+    m_leitura->setInterval(0);
+    connect(m_leitura, &QTimer::timeout, this,
+            [this] { ui::guarded([this] { LeMaisDocumentos(); }); });
+    // A clicked title opens the statement again, sorted: its documents are read anew.
+    ui::connectGuarded(Q_Composicao, &db::Query::opened, this, [this] { IniciaLeitura(); });
 }
 
 TF_ComposicaoDoSaldo::~TF_ComposicaoDoSaldo()
@@ -94,9 +109,16 @@ TF_ComposicaoDoSaldo::~TF_ComposicaoDoSaldo()
 }
 
 void TF_ComposicaoDoSaldo::Mostra(const BalanceSheetParameters& parametros,
-                                  const ComposicaoDaLinha& composicao, const QString& legenda)
+                                  const ComposicaoDaLinha& linha, const QString& legenda)
 {
-    preparaComposicao(*Q_Composicao, parametros, composicao.chave);
+    m_legenda = legenda;
+    m_saldoDaLinha = linha.saldo;
+    m_saldo = report::formatNumber(valorDecimal(linha.saldo).toDouble(), kAmount,
+                                   report::NumberLocale::of(QLocale()));
+    L_Linha->setText(legenda);
+    L_Saldo->setText(m_saldo);
+
+    preparaComposicao(*Q_Composicao, parametros, linha.chave);
     marcaOrdem(Q_Composicao->sql());
     Q_Composicao->open();
 
@@ -110,27 +132,11 @@ void TF_ComposicaoDoSaldo::Mostra(const BalanceSheetParameters& parametros,
     }
     DBGrid1 = new grid::QueryGrid(Q_Composicao, std::move(grade), body());
     DBGrid1->setObjectName(u"DBGrid1"_s);
+    DBGrid1->setSummariesWaitForLastRow(true);
     body()->layout()->addWidget(DBGrid1);
     LigaCliqueTitulo(DBGrid1->view());
-
-    m_legenda = legenda;
-    m_saldo = report::formatNumber(valorDecimal(composicao.saldo).toDouble(), kAmount,
-                                   report::NumberLocale::of(QLocale()));
-    L_Linha->setText(legenda);
-    L_Saldo->setText(m_saldo);
-    // The grid reads again what the composition read: outside the report's read the two may
-    // differ as well, and a sum that is not the line's is never shown in silence.
-    QString aviso = composicao.aviso;
-    if (aviso.isEmpty()) {
-        const std::optional<Decimal> soma = DBGrid1->model()->columnSum(int(colunas.size()) - 1);
-        if (soma && !(*soma == valorDecimal(composicao.saldo)))
-            aviso = u"Os dados mudaram desde a execução do relatório: os documentos da linha "
-                    u"somam %1 e a linha mostra %2."_s.arg(
-                        QString::fromStdString(soma->toString()),
-                        QString::fromStdString(valorDecimal(composicao.saldo).toString()));
-    }
-    L_Aviso->setText(aviso);
-    L_Aviso->setVisible(!aviso.isEmpty());
+    if (Q_Composicao->allFetched())
+        ConcluiLeitura();
 
     ppComposicao = new report::Report(composicaoTemplate(colunas), this);
     ppComposicao->setObjectName(u"ppComposicao"_s);
@@ -139,6 +145,53 @@ void TF_ComposicaoDoSaldo::Mostra(const BalanceSheetParameters& parametros,
         r.layout().findItem(u"ppLinha"_s)->text = m_legenda;
         r.layout().findItem(u"ppSaldo"_s)->text = m_saldo;
     };
+}
+
+void TF_ComposicaoDoSaldo::IniciaLeitura()
+{
+    m_concluida = false;
+    L_Aviso->setVisible(false);
+    // At the first open Mostra concludes a read that the first packet finished, once its grid
+    // is there.
+    if (DBGrid1 && Q_Composicao->allFetched())
+        ConcluiLeitura();
+    else
+        m_leitura->start();
+}
+
+void TF_ComposicaoDoSaldo::LeMaisDocumentos()
+{
+    QElapsedTimer fatia;
+    fatia.start();
+    try {
+        while (!Q_Composicao->allFetched() && fatia.elapsed() < kMilissegundosPorFatia)
+            Q_Composicao->fetchMore();
+    } catch (...) {
+        // Documents that were not all read have no sum to show: the grid is emptied and the
+        // server's error reported.
+        m_leitura->stop();
+        Q_Composicao->close();
+        throw;
+    }
+    if (Q_Composicao->allFetched())
+        ConcluiLeitura();
+}
+
+void TF_ComposicaoDoSaldo::ConcluiLeitura()
+{
+    m_leitura->stop();
+    if (!Q_Composicao->isActive())
+        return;
+    // Outside the report's read the documents may no longer add up to the printed line, and a
+    // sum that is not the line's is never shown in silence.
+    const std::optional<Decimal> soma =
+        DBGrid1->model()->columnSum(DBGrid1->model()->columnCount() - 1);
+    const QString aviso = soma ? avisoDaSoma(*soma, m_saldoDaLinha) : QString();
+    L_Aviso->setText(aviso);
+    L_Aviso->setVisible(!aviso.isEmpty());
+    DBGrid1->refreshFooter();
+    m_concluida = true;
+    emit leituraConcluida();
 }
 
 void TF_ComposicaoDoSaldo::B_ExportarClick(QObject*)
@@ -167,13 +220,12 @@ void abreComposicaoDaLinha(forms::TF_Print_Form5& janela, const BalanceSheetPara
     const BalanceSheetRows linhas = readBalanceSheetRows(relatorio);
     if (registro < 0 || registro >= linhas.rows.size())
         return;
-    const ComposicaoDaLinha composicao =
-        composicaoDaLinha(parametros, linhas, chaveDaLinha(linhas, registro));
+    const ComposicaoDaLinha linha = linhaDaComposicao(linhas, chaveDaLinha(linhas, registro));
 
     auto* janelaComposicao = ui::Form::create<TF_ComposicaoDoSaldo>();
     janelaComposicao->Exportador = &janela;
     try {
-        janelaComposicao->Mostra(parametros, composicao, legendaDaLinha(linhas, registro));
+        janelaComposicao->Mostra(parametros, linha, legendaDaLinha(linhas, registro));
         ui::showModal(janelaComposicao);
     } catch (...) {
         ui::release(janelaComposicao);

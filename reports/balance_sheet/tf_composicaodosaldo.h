@@ -5,6 +5,11 @@
 // "&Exportar" opens the export destination dialog over the grid's query and a report of the same
 // rows.
 //
+// The grid shows the first packet of documents as soon as the statement is open and reads the
+// rest on the event loop in short slices, so a line of many documents is on screen before its
+// last is read and the window answers while it reads; the foot sum and the check against the
+// line come when the last row is in. Closing the window mid-read drops the open statement.
+//
 // The balance sheet's preview opens it on a line (abreComposicaoDaLinha); the caller's
 // consistent read, when it holds one, makes the documents those of the printed report.
 #pragma once
@@ -14,10 +19,12 @@
 #include "forms/tf_consult_form5.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
 class QLabel;
+class QTimer;
 
 namespace korva::db {
 class Query;
@@ -54,16 +61,28 @@ public:
     // The print form whose export dialog "&Exportar" opens.
     forms::TF_Print_Form5* Exportador = nullptr;
 
-    // Opens the documents of the line: the branch's statement with the run's parameters, the
-    // caption, the amount and the warning of the composition read for it.
-    void Mostra(const BalanceSheetParameters& parametros, const ComposicaoDaLinha& composicao,
+    // Opens the documents of the line (linhaDaComposicao: its key and amount) with the
+    // branch's statement and the run's parameters, under the caption.
+    void Mostra(const BalanceSheetParameters& parametros, const ComposicaoDaLinha& linha,
                 const QString& legenda);
+    // Whether the last document is in, its sum at the foot and checked against the line.
+    bool LeituraConcluida() const { return m_concluida; }
 
     virtual void B_ExportarClick(QObject* Sender);
 
+signals:
+    void leituraConcluida();
+
 private:
+    void IniciaLeitura();
+    void LeMaisDocumentos();
+    void ConcluiLeitura();
+
     QString m_legenda;
     QString m_saldo;
+    QVariant m_saldoDaLinha;
+    QTimer* m_leitura = nullptr;
+    bool m_concluida = false;
 };
 
 // The caption of a report row as the window shows it: DESCRICAO_SUBGRUPO with the account number

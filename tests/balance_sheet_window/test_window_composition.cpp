@@ -9,6 +9,7 @@
 #include "xlsxreadback.h"
 
 #include "balance_sheet_composition.h"
+#include "balance_sheet_consistent_read.h"
 #include "tf_composicaodosaldo.h"
 
 #include "db/query.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -177,6 +179,46 @@ protected:
     }
 
     static QString compositionName() { return u"F_ComposicaoDoSaldo"_s; }
+
+    // The demo run's parameters, as SetUp types them.
+    static balance_sheet::BalanceSheetParameters demoRun()
+    {
+        balance_sheet::BalanceSheetParameters p;
+        p.codigoEmpresa = 1;
+        p.dataInicial = QDate(2025, 1, 1);
+        p.dataFinal = QDate(2025, 6, 30);
+        p.dataBase = QDate(2025, 7, 15);
+        p.almoxarifados = {4, 8};
+        return p;
+    }
+
+    // Open receivables of CARTEIRA (F:102:1:) beside the demo's two, enough for several of the
+    // window's packets; their values run from 1.00 to 1.99.
+    void addCarteiraTitles(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            exec(u"insert into korva_fin.titulo_receber values (%1, 'R-%1', 'F', 1, 1, 1, 1, "
+                 u"null, null, date '2025-02-01', null, 1.%2, 1, null)"_s.arg(5000 + i)
+                     .arg(i % 100, 2, 10, QLatin1Char('0')));
+    }
+
+    // The composition window over F:102:1: of the report's rows, opened and shown without
+    // running the event loop: only its first packet has been read.
+    static TF_ComposicaoDoSaldo* openCarteira(const balance_sheet::BalanceSheetRows& rows)
+    {
+        auto* window = ui::Form::create<TF_ComposicaoDoSaldo>();
+        window->Mostra(
+            demoRun(),
+            balance_sheet::linhaDaComposicao(rows, *balance_sheet::lerChave(u"F:102:1:"_s)),
+            u"CARTEIRA"_s);
+        ui::showNonModal(window);
+        return window;
+    }
+
+    static bool readToTheEnd(TF_ComposicaoDoSaldo* window)
+    {
+        return QTest::qWaitFor([window] { return window->LeituraConcluida(); }, 30000);
+    }
 
     std::unique_ptr<QObject> m_waiting = std::make_unique<QObject>();
 };
@@ -378,25 +420,154 @@ TEST_F(CompositionTest, ReadsWhatThePreviewShowsAndWarnsWhenTheDocumentsNoLonger
     EXPECT_EQ(opened.warning, "");
 
     // A composition read apart from its report shows what it read, under the warning.
-    balance_sheet::BalanceSheetParameters p;
-    p.codigoEmpresa = 1;
-    p.dataInicial = QDate(2025, 1, 1);
-    p.dataFinal = QDate(2025, 6, 30);
-    p.dataBase = QDate(2025, 7, 15);
-    p.almoxarifados = {4, 8};
+    const balance_sheet::BalanceSheetParameters p = demoRun();
     const balance_sheet::BalanceSheetRows rows = balance_sheet::runBalanceSheetQuery(p);
     receive(9002, "0.01");
     const balance_sheet::ComposicaoDaLinha c =
         balance_sheet::composicaoDaLinha(p, rows, *balance_sheet::lerChave(u"F:102:1:"_s));
     ASSERT_FALSE(c.aviso.isEmpty());
-    auto* window = ui::Form::create<TF_ComposicaoDoSaldo>();
-    window->Mostra(p, c, u"CARTEIRA"_s);
-    ui::showNonModal(window);
+    auto* window = openCarteira(rows);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const Shown apart = shown(window);
     EXPECT_EQ(apart.amount, "750,00");
     EXPECT_EQ(apart.footer, "749,99");
     EXPECT_EQ(apart.warning, c.aviso.toStdString());
+    ui::release(window);
+}
+
+TEST_F(CompositionTest, ShowsTheFirstDocumentsAtOnceAndTheSumAndItsCheckOnlyWhenTheLastIsIn)
+{
+    addCarteiraTitles(600); // six times 1.00 to 1.99: 1747 with the demo's 850
+    struct Case
+    {
+        const char* name;
+        const char* receipt; // another session's receipt on title 101 after the report ran
+        const char* footer;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"the data the report read", nullptr, "1.747,00", ""},
+        {"data changed since the report", "0.01", "1.746,99",
+         "Os dados mudaram desde a execução do relatório: os documentos da linha somam 1746.99 "
+         "e a linha mostra 1747."},
+    };
+    korva_db* other = m_db.connect();
+    int receipt = 9100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const balance_sheet::BalanceSheetRows rows = balance_sheet::runBalanceSheetQuery(demoRun());
+        if (c.receipt)
+            TestDatabase::exec(other,
+                               u"insert into korva_fin.recebimento_titulo (id_recebimento_titulo, "
+                               u"sequencial_titulo_receber, data, valor, valor_liquido) values "
+                               u"(%1, 101, date '2025-07-01', %2, %2)"_s.arg(++receipt)
+                                   .arg(QLatin1String(c.receipt)));
+        TF_ComposicaoDoSaldo* window = openCarteira(rows);
+        const Shown first = [&] {
+            // shown() would read the rest to sum it; what is on screen is read here instead.
+            Shown s;
+            s.amount = window->L_Saldo->text().toStdString();
+            s.warning = window->L_Aviso->isVisible() ? window->L_Aviso->text().toStdString() : "";
+            grid::QueryGrid* grid = window->DBGrid1;
+            s.footer = grid->footerText(grid->model()->columnCount() - 1).toStdString();
+            s.documents.resize(size_t(grid->model()->rowCount()));
+            return s;
+        }();
+        EXPECT_FALSE(window->LeituraConcluida());
+        EXPECT_EQ(first.amount, "1.747,00");
+        EXPECT_EQ(first.documents.size(), 200u);
+        EXPECT_EQ(first.footer, "");
+        EXPECT_EQ(first.warning, "");
+
+        ASSERT_TRUE(readToTheEnd(window));
+        const Shown last = shown(window);
+        EXPECT_EQ(last.documents.size(), 602u);
+        EXPECT_EQ(last.footer, c.footer);
+        EXPECT_EQ(last.warning, c.warning);
+        ui::release(window);
+    }
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+}
+
+TEST_F(CompositionTest, ASortOrACloseWhileTheDocumentsAreReadLosesNothing)
+{
+    addCarteiraTitles(600);
+    korva_db* other = m_db.connect();
+    // The report's read, as the preview holds it; another session's receipt after the report
+    // ran is seen by none of the windows.
+    balance_sheet::LeituraConsistente read;
+    const balance_sheet::BalanceSheetRows rows = balance_sheet::runBalanceSheetQuery(demoRun());
+    TestDatabase::exec(other, u"insert into korva_fin.recebimento_titulo (id_recebimento_titulo, "
+                              u"sequencial_titulo_receber, data, valor, valor_liquido) values "
+                              u"(9200, 101, date '2025-07-01', 100, 100)"_s);
+
+    // A clicked title while the first packet is all that was read: the documents are read again
+    // in the new order, every one of them, and the foot is the line.
+    TF_ComposicaoDoSaldo* sorted = openCarteira(rows);
+    ASSERT_FALSE(sorted->LeituraConcluida());
+    QHeaderView* header = sorted->DBGrid1->view()->horizontalHeader();
+    const int last = sorted->DBGrid1->model()->columnCount() - 1;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(last) + header->sectionSize(last) / 2,
+                             header->height() / 2));
+    ASSERT_TRUE(readToTheEnd(sorted));
+    const Shown shownSorted = shown(sorted);
+    ASSERT_EQ(shownSorted.documents.size(), 602u);
+    EXPECT_EQ(shownSorted.documents.front(), "5000"); // 1.00, the smallest contribution
+    EXPECT_EQ(shownSorted.documents.back(), "101");   // 600
+    EXPECT_EQ(shownSorted.footer, "1.747,00");
+    EXPECT_EQ(shownSorted.warning, "");
+    ui::release(sorted);
+
+    // Closed with most of its documents unread: the statement goes with the window.
+    QPointer<TF_ComposicaoDoSaldo> closed = openCarteira(rows);
+    ASSERT_FALSE(closed->LeituraConcluida());
+    closed->close();
+    ui::release(closed);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }));
+
+    // The report's read is still there for the next line opened.
+    TF_ComposicaoDoSaldo* again = openCarteira(rows);
+    ASSERT_TRUE(readToTheEnd(again));
+    const Shown shownAgain = shown(again);
+    EXPECT_EQ(shownAgain.documents.size(), 602u);
+    EXPECT_EQ(shownAgain.footer, "1.747,00");
+    EXPECT_EQ(shownAgain.warning, "");
+    ui::release(again);
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+}
+
+TEST_F(CompositionTest, AServerErrorAfterTheFirstDocumentsIsReportedAndNoPartialSumIsShown)
+{
+    // 400 open payables on account 57 after the demo's, and then, after the report ran, a title
+    // of value 0 with an allocation, whose share divides by zero when its row is reached.
+    for (int i = 0; i < 400; ++i) {
+        exec(u"insert into korva_fin.titulo_pagar values (%1, 'P-%1', 'M', 1, 1, 1, "
+             u"date '2025-02-01', null, 10, 1, null, 'A', null)"_s.arg(6000 + i));
+        exec(u"insert into korva_fin.custo_titulo_pagar values (%1, %1, 57, 10)"_s.arg(6000 + i));
+    }
+    const balance_sheet::BalanceSheetRows rows = balance_sheet::runBalanceSheetQuery(demoRun());
+    exec(u"insert into korva_fin.titulo_pagar values (6999, 'P-6999', 'M', 1, 1, 1, "
+         u"date '2025-02-01', null, 0, 1, null, 'A', null)"_s);
+    exec(u"insert into korva_fin.custo_titulo_pagar values (6999, 6999, 57, 5)"_s);
+
+    auto* window = ui::Form::create<TF_ComposicaoDoSaldo>();
+    window->Mostra(demoRun(),
+                   balance_sheet::linhaDaComposicao(rows, *balance_sheet::lerChave(u"M:201:57:"_s)),
+                   u"FORNECEDORES NACIONAIS"_s);
+    ui::showNonModal(window);
+    EXPECT_EQ(window->DBGrid1->model()->rowCount(), 200);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_errors.isEmpty(); }, 30000));
+    EXPECT_TRUE(m_errors.join(u'\n').contains(u"ORA-01476"_s))
+        << m_errors.join(u'\n').toStdString();
+    // The window stays, without documents that would sum to less than the line.
+    QTest::qWait(100);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->LeituraConcluida());
+    EXPECT_EQ(window->DBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(
+        window->DBGrid1->footerText(window->DBGrid1->model()->columnCount() - 1).toStdString(), "");
+    EXPECT_EQ(m_errors.size(), 1);
     ui::release(window);
 }
 
