@@ -1,0 +1,418 @@
+#include "pg_statement.h"
+
+#include "../engine/oracle_format.h"
+#include "pg_values.h"
+
+#include "base/decimal.h"
+#include "korva/dbi.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace korva::server {
+namespace {
+
+// PostgreSQL's type OIDs (pg_type.dat) that the readers tell apart.
+enum : unsigned
+{
+    kBool = 16,
+    kBytea = 17,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kOid = 26,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kDate = 1082,
+    kTimestamp = 1114,
+    kTimestampTz = 1184,
+    kNumeric = 1700,
+};
+
+// The first rows of a report come after a small batch; later batches grow to spare round trips.
+constexpr int kFirstBatch = 100;
+constexpr int kLargestBatch = 5000;
+
+bool isInteger(unsigned t)
+{
+    return t == kInt2 || t == kInt4 || t == kInt8 || t == kOid || t == kBool;
+}
+
+bool isDate(unsigned t)
+{
+    return t == kDate || t == kTimestamp || t == kTimestampTz;
+}
+
+std::optional<int64_t> wholeValue(const char* v)
+{
+    int64_t out = 0;
+    const char* end = v + std::strlen(v);
+    const auto r = std::from_chars(v, end, out);
+    if (r.ec != std::errc() || r.ptr != end)
+        return std::nullopt;
+    return out;
+}
+
+std::string lower(std::string s)
+{
+    for (auto& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+} // namespace
+
+PgStatement::PgStatement(PgConnection& connection, sql::Translation translation)
+    : m_connection(connection), m_translation(std::move(translation))
+{
+    // A single statement is compiled now, so that a bad name fails at prepare as on Oracle;
+    // the steps of a block compile when they run (an earlier step may create what a later uses).
+    if (m_translation.block || m_translation.steps.size() != 1)
+        return;
+    const auto kind = m_translation.steps[0].kind;
+    if (kind != sql::Step::Kind::Query && kind != sql::Step::Kind::Dml)
+        return;
+    PgResult described;
+    m_connection.statement(false,
+                           [&] { described = m_connection.describe(m_translation.steps[0].text); });
+    if (!isQuery())
+        return;
+    for (int i = 0; i < PQnfields(described.get()); ++i)
+        m_columns.push_back(
+            {PQfname(described.get(), i), PQftype(described.get(), i), PQfmod(described.get(), i)});
+    m_texts.resize(m_columns.size());
+}
+
+PgStatement::~PgStatement()
+{
+    closeCursor();
+    if (m_counted) {
+        try {
+            m_connection.closeQuery();
+        } catch (...) {
+            // A commit that fails here has nobody to tell; its writes are not kept.
+        }
+    }
+}
+
+bool PgStatement::isQuery() const
+{
+    return !m_translation.block && m_translation.steps.size() == 1 &&
+           m_translation.steps[0].kind == sql::Step::Kind::Query;
+}
+
+bool PgStatement::bind(const std::string& name, const Value& value)
+{
+    if (value.isReal() && std::isnan(value.real()))
+        throw sql::Error(1722, "invalid number: the value bound to :" + name + " is NaN");
+    if (value.isReal() && std::isinf(value.real()))
+        throw sql::Error(1426, "numeric overflow: the value bound to :" + name + " is infinite");
+    const std::string key = lower(name.size() > 1 && name[0] == ':' ? name.substr(1) : name);
+    if (std::find(m_translation.binds.begin(), m_translation.binds.end(), key) ==
+        m_translation.binds.end())
+        return false;
+    m_values[key] = value;
+    return true;
+}
+
+PgParams PgStatement::params(const sql::Step& step) const
+{
+    PgParams out;
+    for (const auto& name : step.binds) {
+        if (name == sql::kSysdateBind) {
+            out.add(Value::date(m_clock));
+        } else if (name == sql::kUserBind) {
+            out.add(Value(m_connection.user()));
+        } else {
+            const auto it = m_values.find(name);
+            if (it == m_values.end())
+                throw sql::Error(1008, "not all variables bound (:" + name + ")");
+            out.add(it->second);
+        }
+    }
+    return out;
+}
+
+void PgStatement::runStep(const sql::Step& step)
+{
+    switch (step.kind) {
+    case sql::Step::Kind::SetRole:
+        m_connection.setRole(step.role, step.password);
+        return;
+    case sql::Step::Kind::Transaction:
+        return; // every statement commits by itself; COMMIT and ROLLBACK have nothing left to do
+    default:
+        break;
+    }
+    const PgParams p = params(step);
+    PgResult r = m_connection.run(step.text, &p, pgWorkOf(step.text));
+    if (step.kind == sql::Step::Kind::Dml)
+        m_connection.setChanges(std::atoi(PQcmdTuples(r.get())));
+    if (step.kind == sql::Step::Kind::Ddl)
+        m_connection.schemaChanged();
+}
+
+void PgStatement::runSteps()
+{
+    const auto& steps = m_translation.steps;
+    // A block is one unit; so is SET ROLE, which clears and writes the session's roles.
+    const bool own = m_translation.block || steps.size() > 1 ||
+                     (steps.size() == 1 && steps[0].kind == sql::Step::Kind::SetRole);
+    m_connection.statement(own, [&] {
+        for (const auto& step : steps)
+            runStep(step);
+    });
+}
+
+bool PgStatement::step()
+{
+    if (m_state == State::Done)
+        return false;
+    if (m_state == State::Ready) {
+        m_clock = m_connection.now();
+        if (!isQuery()) {
+            m_state = State::Done;
+            runSteps();
+            return false;
+        }
+        m_connection.openQuery();
+        m_counted = true;
+        m_state = State::Rows;
+        try {
+            const sql::Step& query = m_translation.steps[0];
+            const PgParams p = params(query);
+            const std::string name = m_connection.newCursorName();
+            m_connection.statement(false, [&] {
+                m_connection.run("DECLARE " + name + " NO SCROLL CURSOR FOR " + query.text, &p,
+                                 PgWork::Read);
+            });
+            m_cursor = name;
+            m_batchSize = kFirstBatch;
+            m_lastBatch = false;
+            m_batch.reset();
+            m_row = -1;
+        } catch (...) {
+            finish(true);
+            throw;
+        }
+    }
+    try {
+        if (nextRow())
+            return true;
+    } catch (...) {
+        finish(true);
+        throw;
+    }
+    finish(false);
+    return false;
+}
+
+void PgStatement::finish(bool failing)
+{
+    closeCursor();
+    m_batch.reset();
+    m_row = -1;
+    m_state = State::Done;
+    if (!m_counted)
+        return;
+    m_counted = false;
+    if (!failing) {
+        m_connection.closeQuery();
+        return;
+    }
+    try {
+        m_connection.closeQuery();
+    } catch (...) {
+        // The statement's own failure is the one to report.
+    }
+}
+
+bool PgStatement::nextRow()
+{
+    ++m_row;
+    if (m_batch && m_row < PQntuples(m_batch.get()))
+        return true;
+    if (m_lastBatch)
+        return false;
+    const int n = m_batchSize;
+    m_connection.cursorCommand([&] {
+        m_batch = m_connection.run("FETCH " + std::to_string(n) + " FROM " + m_cursor, nullptr,
+                                   PgWork::Read);
+    });
+    m_batchSize = std::min(m_batchSize * 8, kLargestBatch);
+    m_row = 0;
+    const int got = PQntuples(m_batch.get());
+    m_lastBatch = got < n;
+    return got > 0;
+}
+
+void PgStatement::closeCursor() noexcept
+{
+    if (m_cursor.empty())
+        return;
+    const std::string name = std::move(m_cursor);
+    m_cursor.clear();
+    try {
+        m_connection.cursorCommand([&] { m_connection.run("CLOSE " + name); });
+    } catch (...) {
+        // A cursor the failed transaction took with it, or a connection gone: nothing to close.
+    }
+}
+
+void PgStatement::reset()
+{
+    finish(false);
+    m_state = State::Ready;
+}
+
+std::string PgStatement::columnName(int col) const
+{
+    return m_columns[static_cast<size_t>(col)].name;
+}
+
+int PgStatement::columnDeclaredType(int col) const
+{
+    const Column& c = m_columns[static_cast<size_t>(col)];
+    if (c.type == kNumeric) {
+        // numeric(p,s) keeps ((p << 16) | s) + 4; NUMBER(p) holds whole numbers.
+        const bool whole = c.modifier >= 4 && ((c.modifier - 4) & 0xffff) == 0;
+        return whole ? KORVA_INTEGER : KORVA_NUMBER;
+    }
+    if (isInteger(c.type))
+        return KORVA_INTEGER;
+    if (c.type == kFloat4 || c.type == kFloat8)
+        return KORVA_NUMBER;
+    if (isDate(c.type))
+        return KORVA_DATETIME;
+    if (c.type == kBytea)
+        return KORVA_BLOB;
+    return KORVA_TEXT;
+}
+
+const char* PgStatement::raw(int col) const
+{
+    if (m_state != State::Rows || !m_batch || m_row < 0 || m_row >= PQntuples(m_batch.get()) ||
+        PQgetisnull(m_batch.get(), m_row, col))
+        return nullptr;
+    return PQgetvalue(m_batch.get(), m_row, col);
+}
+
+std::optional<double> PgStatement::days(int col) const
+{
+    const char* v = raw(col);
+    return v ? timestampDays(v) : std::nullopt;
+}
+
+int PgStatement::columnType(int col)
+{
+    const char* v = raw(col);
+    if (!v)
+        return KORVA_NULL;
+    const unsigned t = m_columns[static_cast<size_t>(col)].type;
+    if (t == kNumeric)
+        return wholeValue(v) ? KORVA_INTEGER : KORVA_NUMBER; // as SQLite stores it
+    if (isInteger(t))
+        return KORVA_INTEGER;
+    if (t == kFloat4 || t == kFloat8)
+        return KORVA_NUMBER;
+    if (isDate(t))
+        return KORVA_DATETIME;
+    if (t == kBytea)
+        return KORVA_BLOB;
+    return KORVA_TEXT;
+}
+
+int64_t PgStatement::columnInt64(int col)
+{
+    const char* v = raw(col);
+    if (!v)
+        return 0;
+    const unsigned t = m_columns[static_cast<size_t>(col)].type;
+    if (t == kBool)
+        return *v == 't';
+    if (isDate(t))
+        return static_cast<int64_t>(days(col).value_or(0));
+    if (const auto whole = wholeValue(v))
+        return *whole;
+    const double d = std::strtod(v, nullptr);
+    // As SQLite reads a real as an integer: toward zero, held within 64 bits.
+    if (std::isnan(d))
+        return 0;
+    if (d >= 9223372036854775807.0)
+        return INT64_MAX;
+    if (d <= -9223372036854775808.0)
+        return INT64_MIN;
+    return static_cast<int64_t>(d);
+}
+
+double PgStatement::columnDouble(int col)
+{
+    const char* v = raw(col);
+    if (!v)
+        return 0;
+    const unsigned t = m_columns[static_cast<size_t>(col)].type;
+    if (t == kBool)
+        return *v == 't';
+    if (isDate(t))
+        return days(col).value_or(0);
+    if (t == kBytea)
+        return 0;
+    return std::strtod(v, nullptr);
+}
+
+const char* PgStatement::columnText(int col)
+{
+    const char* v = raw(col);
+    if (!v)
+        return nullptr;
+    const unsigned t = m_columns[static_cast<size_t>(col)].type;
+    std::string& buf = m_texts[static_cast<size_t>(col)];
+    if (t == kNumeric) {
+        buf = plainNumeric(v); // every digit: no 15-digit cut here
+    } else if (t == kFloat4 || t == kFloat8) {
+        buf = korva::plainText(std::strtod(v, nullptr));
+    } else if (t == kBool) {
+        buf = *v == 't' ? "1" : "0";
+    } else if (isDate(t)) {
+        const auto d = days(col);
+        if (!d)
+            throw sql::Error(1841, "(full) year must be between -4713 and +9999, and not be 0: "
+                                   "the value " +
+                                       std::string(v) + " is no date of the years 1 to 9999");
+        buf = formatDate(*d, "YYYY-MM-DD HH24:MI:SS");
+    } else if (t == kBytea) {
+        size_t n = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &n);
+        if (!bytes)
+            throw std::bad_alloc();
+        buf.assign(reinterpret_cast<const char*>(bytes), n);
+        PQfreemem(bytes);
+    } else {
+        return v;
+    }
+    return buf.c_str();
+}
+
+const void* PgStatement::columnBlob(int col)
+{
+    return columnText(col);
+}
+
+int PgStatement::columnBytes(int col)
+{
+    const char* text = columnText(col);
+    if (!text)
+        return 0;
+    const unsigned t = m_columns[static_cast<size_t>(col)].type;
+    return static_cast<int>(t == kBytea || text == m_texts[static_cast<size_t>(col)].c_str()
+                                ? m_texts[static_cast<size_t>(col)].size()
+                                : std::strlen(text));
+}
+
+} // namespace korva::server
