@@ -148,6 +148,8 @@ sql::Error pgError(const PgDiagnostics& d, PgWork work)
         return {1841, "(full) year must be between -4713 and +9999, and not be 0 (" + m + ")"};
     if (s == "22021")
         return {911, "invalid character (" + m + ")"};
+    if (s == "3F000") // an unknown schema, where the name of a table or routine starts
+        return {942, "table or view does not exist: " + oracleObjectName(quotedName(m))};
     if (s == "42P01")
         return {942, "table or view does not exist: " + oracleObjectName(quotedName(m))};
     if (s == "42703")

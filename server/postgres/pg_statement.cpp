@@ -49,11 +49,13 @@ bool isDate(unsigned t)
     return t == kDate || t == kTimestamp || t == kTimestampTz;
 }
 
+// A numeric's value when it is whole and fits 64 bits ("3.00" is 3), as SQLite keeps it.
 std::optional<int64_t> wholeValue(const char* v)
 {
+    const std::string plain = plainNumeric(v);
     int64_t out = 0;
-    const char* end = v + std::strlen(v);
-    const auto r = std::from_chars(v, end, out);
+    const char* end = plain.data() + plain.size();
+    const auto r = std::from_chars(plain.data(), end, out);
     if (r.ec != std::errc() || r.ptr != end)
         return std::nullopt;
     return out;
@@ -247,6 +249,10 @@ bool PgStatement::nextRow()
     });
     m_batchSize = std::min(m_batchSize * 8, kLargestBatch);
     m_row = 0;
+    // The values' types as this run made them: a bound date makes "select :d" a timestamp,
+    // which the statement alone, compiled at prepare, could not tell.
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        m_columns[i].valueType = PQftype(m_batch.get(), static_cast<int>(i));
     const int got = PQntuples(m_batch.get());
     m_lastBatch = got < n;
     return got > 0;
@@ -314,7 +320,7 @@ int PgStatement::columnType(int col)
     const char* v = raw(col);
     if (!v)
         return KORVA_NULL;
-    const unsigned t = m_columns[static_cast<size_t>(col)].type;
+    const unsigned t = m_columns[static_cast<size_t>(col)].valueType;
     if (t == kNumeric)
         return wholeValue(v) ? KORVA_INTEGER : KORVA_NUMBER; // as SQLite stores it
     if (isInteger(t))
@@ -333,7 +339,7 @@ int64_t PgStatement::columnInt64(int col)
     const char* v = raw(col);
     if (!v)
         return 0;
-    const unsigned t = m_columns[static_cast<size_t>(col)].type;
+    const unsigned t = m_columns[static_cast<size_t>(col)].valueType;
     if (t == kBool)
         return *v == 't';
     if (isDate(t))
@@ -356,7 +362,7 @@ double PgStatement::columnDouble(int col)
     const char* v = raw(col);
     if (!v)
         return 0;
-    const unsigned t = m_columns[static_cast<size_t>(col)].type;
+    const unsigned t = m_columns[static_cast<size_t>(col)].valueType;
     if (t == kBool)
         return *v == 't';
     if (isDate(t))
@@ -371,7 +377,7 @@ const char* PgStatement::columnText(int col)
     const char* v = raw(col);
     if (!v)
         return nullptr;
-    const unsigned t = m_columns[static_cast<size_t>(col)].type;
+    const unsigned t = m_columns[static_cast<size_t>(col)].valueType;
     std::string& buf = m_texts[static_cast<size_t>(col)];
     if (t == kNumeric) {
         buf = plainNumeric(v); // every digit: no 15-digit cut here
@@ -409,7 +415,7 @@ int PgStatement::columnBytes(int col)
     const char* text = columnText(col);
     if (!text)
         return 0;
-    const unsigned t = m_columns[static_cast<size_t>(col)].type;
+    const unsigned t = m_columns[static_cast<size_t>(col)].valueType;
     return static_cast<int>(t == kBytea || text == m_texts[static_cast<size_t>(col)].c_str()
                                 ? m_texts[static_cast<size_t>(col)].size()
                                 : std::strlen(text));

@@ -35,8 +35,9 @@ private:
     struct Column
     {
         std::string name;
-        unsigned type = 0;
+        unsigned type = 0; // as compiled at prepare
         int modifier = -1;
+        unsigned valueType = 0; // of the current rows
     };
     bool isQuery() const;
     PgParams params(const sql::Step& step) const;
