@@ -30,12 +30,10 @@ struct ConninfoDeleter
 std::string serverName(PQconninfoOption* options)
 {
     std::string out;
-    for (PQconninfoOption* o = options; o && o->keyword; ++o) {
-        const std::string key = o->keyword;
-        if (o->val && *o->val &&
-            (key == "host" || key == "port" || key == "dbname" || key == "user"))
-            out += (out.empty() ? "" : " ") + key + "=" + o->val;
-    }
+    for (const std::string key : {"host", "port", "dbname", "user"})
+        for (PQconninfoOption* o = options; o && o->keyword; ++o)
+            if (o->keyword == key && o->val && *o->val)
+                out += (out.empty() ? "" : " ") + key + "=" + o->val;
     return out;
 }
 
@@ -50,19 +48,26 @@ std::string withoutPassword(std::string message, PQconninfoOption* options)
     }
     while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
         message.pop_back();
-    for (char& c : message)
-        if (c == '\n')
-            c = ' ';
-    return message;
+    std::string flat;
+    for (const char c : message) {
+        if (c != '\n' && c != '\t')
+            flat += c;
+        else if (!flat.empty() && flat.back() != ' ')
+            flat += ' ';
+    }
+    return flat;
 }
 
-// Empty when the database holds a complete KORVA database, else why not.
-std::string databaseProblem(PgConnection& c)
+// Empty when the database holds a complete KORVA database, else why not (the text of
+// ORA-01122, naming the database by its name on the server).
+std::string databaseProblem(PgConnection& c, pg_conn* conn)
 {
     PgResult r = c.run("SELECT to_regclass('korva.dual') IS NOT NULL");
-    if (std::string(PQgetvalue(r.get(), 0, 0)) != "t")
-        return "it holds no KORVA database (create one with korva-host init-db)";
-    return {};
+    if (std::string(PQgetvalue(r.get(), 0, 0)) == "t")
+        return {};
+    return std::string("database \"") + PQdb(conn) +
+           "\" failed verification check: it holds no KORVA database (korva-host init-db "
+           "creates one)";
 }
 
 } // namespace
@@ -100,9 +105,8 @@ std::unique_ptr<PgConnection> PgConnection::open(const std::string& conninfo,
                        "): " +
                        withoutPassword(c->m_conn ? PQerrorMessage(c->m_conn) : "out of memory",
                                        options.get()));
-    if (const std::string problem = databaseProblem(*c); !problem.empty())
-        throw sql::Error(1034, "ORACLE not available: the database (" + serverName(options.get()) +
-                                   ") " + problem);
+    if (const std::string problem = databaseProblem(*c, c->m_conn); !problem.empty())
+        throw sql::Error(1122, problem);
     c->setUp();
     return c;
 }

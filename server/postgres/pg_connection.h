@@ -37,8 +37,8 @@ class PgConnection : public Connection
 {
 public:
     // conninfo: a key-value string or URI (isPostgresName). Throws sql::Error: ORA-12154 when
-    // the server cannot be reached, ORA-01034 when the database holds no complete KORVA
-    // database; never with the password in the text.
+    // the server cannot be reached, ORA-01122 when the database holds no complete KORVA
+    // database (as for a database file); never with the password in the text.
     static std::unique_ptr<PgConnection> open(const std::string& conninfo, const std::string& user);
     ~PgConnection() override;
 
