@@ -76,7 +76,8 @@ TEST(DatabaseCreation, RacingCreationsLeaveOneWholeDatabase)
             close(gate[1]);
             (void)!read(gate[0], &c, 1); // all start together when the gate closes
             char err[512] = "";
-            _exit(korva_create_database(path.c_str(), 1, 0, err, sizeof err) == KORVA_OK ? 0 : 3);
+            _exit(korva_create_database(path.c_str(), 1, 0, err, sizeof err) == KORVA_OK ? 0
+                                                                                          : 3);
         }
         children.push_back(pid);
     }
