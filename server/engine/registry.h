@@ -91,6 +91,10 @@ struct SchemaModule
     // Optional: per-connection set-up in code (internal functions of the module's own
     // statements), run on every open after the session statements.
     void (*onConnect)(sqlite3* db) = nullptr;
+    // Optional: the module's server functions as PostgreSQL functions (CREATE FUNCTION texts in
+    // PostgreSQL's own dialect, names as the translator spells them for that target), run once
+    // when a PostgreSQL database is created, after the tables.
+    std::span<const char* const> pgFunctionStatements = {};
 };
 
 } // namespace korva::server

@@ -150,8 +150,14 @@ namespace korva::server {
 const SchemaModule& foundationModule()
 {
     static const SchemaModule module{
-        "foundation",         foundation::kCreateStatements, foundation::functions(),
-        foundation::seedDemo, foundation::seedScale,         foundation::kSessionStatements,
+        "foundation",
+        foundation::kCreateStatements,
+        foundation::functions(),
+        foundation::seedDemo,
+        foundation::seedScale,
+        foundation::kSessionStatements,
+        nullptr,
+        foundation::kPgFunctionStatements,
     };
     return module;
 }

@@ -46,6 +46,30 @@ Value contabilizaLote(Session& s, const Args& a)
     return {};
 }
 
+// The same rule on PostgreSQL: the rejected documents noted in the lot's order, then the failure.
+const char* const kPgFunctionStatements[] = {
+    "CREATE FUNCTION korva_fis.pkg_inconsistencia_contabil__contabiliza_lote(lote numeric)"
+    " RETURNS void LANGUAGE plpgsql AS $$\n"
+    "DECLARE\n"
+    "  n numeric := trunc(lote);\n"
+    "  rejected integer;\n"
+    "BEGIN\n"
+    "  IF lote IS NULL THEN\n"
+    "    PERFORM korva_rt.raise_ora(20101, 'KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.CONTABILIZA_LOTE:"
+    " o número do lote deve ser informado');\n"
+    "  END IF;\n"
+    "  INSERT INTO pg_temp.korva_fis__inconsistencia_pendente (codigo_empresa, data, chave,"
+    " especie, documento, descricao_erro) SELECT d.codigo_empresa, d.data, d.chave, d.especie,"
+    " d.documento, d.rejeicao FROM korva_fis.documento_contabil d WHERE d.numero_lote = n"
+    " AND d.rejeicao IS NOT NULL ORDER BY d.data, d.especie COLLATE \"C\", d.chave COLLATE \"C\";\n"
+    "  GET DIAGNOSTICS rejected = ROW_COUNT;\n"
+    "  IF rejected > 0 THEN\n"
+    "    PERFORM korva_rt.raise_ora(20100, 'CTB_ONLINE: a contabilização online do lote ' || n ||"
+    " ' encontrou ' || rejected || ' inconsistência(s)');\n"
+    "  END IF;\n"
+    "END $$",
+};
+
 constexpr std::array kFunctions = {
     FunctionDef{"KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.CONTABILIZA_LOTE", 1, contabilizaLote},
 };
@@ -109,6 +133,9 @@ const SchemaModule& postingModule()
         posting::seedDemo,
         // The synthetic data set keeps the demo lots, so the error path can be tried on it too.
         [](Session& s, int) { posting::seedDemo(s); },
+        {},
+        nullptr,
+        posting::kPgFunctionStatements,
     };
     return module;
 }
