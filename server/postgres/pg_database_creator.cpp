@@ -198,6 +198,7 @@ void createPostgresDatabase(const std::string& connection, SeedMode mode, int sc
         reporter.finishing();
 
     pg.exec("SET client_encoding = 'UTF8'");
+    pg.exec("SET client_min_messages = warning"); // not the notices of every dropped object
     pg.exec("SET search_path = korva_rt, pg_catalog, public");
     pg.exec("BEGIN");
     pg.exec(kCreationLock);

@@ -82,18 +82,21 @@ const char* const kPgFunctionStatements[] = {
     "  DELETE FROM pg_temp.korva_fis__inconsistencia_pendente;\n"
     "END $$",
 
-    // PostgreSQL undoes a failing statement's writes, the noted inconsistency included: it stays
-    // only where the caller's connection keeps what a failed statement wrote.
+    // The failure carries the noted row in its detail, to be written back after the rollback
+    // (see CONTABILIZA_LOTE in posting_module.cpp).
     "CREATE FUNCTION korva_fis.pkg_inconsistencia_contabil__contabiliza_online(empresa numeric,"
     " chave text, especie text, documento text, descricao text) RETURNS void"
     " LANGUAGE plpgsql AS $$\n"
+    "DECLARE\n"
+    "  kept json;\n"
     "BEGIN\n"
-    "  INSERT INTO pg_temp.korva_fis__inconsistencia_pendente (codigo_empresa, data, chave,"
-    " especie, documento, descricao_erro)"
+    "  WITH noted AS (INSERT INTO pg_temp.korva_fis__inconsistencia_pendente (codigo_empresa,"
+    " data, chave, especie, documento, descricao_erro)"
     " VALUES (empresa, date_trunc('day', localtimestamp(0)), chave, especie, documento,"
-    " descricao);\n"
-    "  PERFORM korva_rt.raise_ora(20100,"
-    " 'CTB_ONLINE: a contabilização online encontrou inconsistências');\n"
+    " descricao) RETURNING *) SELECT json_agg(noted) INTO kept FROM noted;\n"
+    "  RAISE EXCEPTION USING ERRCODE = 'K0FIC',"
+    " MESSAGE = 'CTB_ONLINE: a contabilização online encontrou inconsistências',"
+    " DETAIL = 'korva_fis__inconsistencia_pendente ' || kept;\n"
     "END $$",
 };
 
