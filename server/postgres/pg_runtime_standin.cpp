@@ -26,7 +26,7 @@ std::vector<std::string> standInDdl(const std::string& oracle)
     std::string s = oracle;
     s = std::regex_replace(s, std::regex(R"((CREATE (UNIQUE )?INDEX )\w+\.)"), "$1");
     s = std::regex_replace(s, std::regex(R"(\bVARCHAR2\b)"), "varchar");
-    s = std::regex_replace(s, std::regex(R"(\bNUMBER\b)"), "numeric");
+    s = std::regex_replace(s, std::regex(R"(\b(NUMBER|INTEGER)\b)"), "numeric");
     s = std::regex_replace(s, std::regex(R"(\bDATE\b)"), "timestamp(0)");
     s = std::regex_replace(s, std::regex(R"(\bBLOB\b)"), "bytea");
     return {s};

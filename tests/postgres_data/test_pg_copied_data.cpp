@@ -3,6 +3,7 @@
 #include "demo_pair.h"
 
 #include <algorithm>
+#include <map>
 
 using namespace korva::test;
 
@@ -74,5 +75,55 @@ TEST(PgCopiedData, EveryTableOfTheDemoHoldsTheSameRows)
     EXPECT_EQ(
         pg.scalar("select length(logotipo) from korva_fis.empresa where codigo_empresa = 1"),
         scalar(db, "select length(logotipo) from korva_fis.empresa where codigo_empresa = 1"));
+    korva_close(db);
+}
+
+// The synthetic data of scale 1: pseudo-random amounts in every finance table, so a number that
+// travelled as a binary double's digits would show in the sums. Per table its count, and per
+// column its sum (numbers), bounds (dates) or count and total length (texts).
+TEST(PgCopiedData, ScaleOneTablesHaveTheSameCountsAndSums)
+{
+    setenv("KORVA_ROLE_PASSWORD", kRolePassword, 1);
+    TempDir dir;
+    const std::string file = dir.file("scale.db");
+    PgTestDatabase database;
+    ASSERT_TRUE(database.ok());
+    char err[1024] = "";
+    ASSERT_EQ(korva_create_database(file.c_str(), 2, 1, err, sizeof err), KORVA_OK) << err;
+    ASSERT_EQ(korva_create_database(database.conninfo().c_str(), 2, 1, err, sizeof err), KORVA_OK)
+        << err;
+    korva_db* db = openDb(file);
+    PgSession pg(database.conninfo());
+    const Rows columns =
+        pg.query("select table_schema || '.' || table_name, column_name, data_type from "
+                 "information_schema.columns where table_schema like 'korva%' and table_schema <> "
+                 "'korva_rt' and table_name not in ('korva_database_mark', 'role_senha') "
+                 "order by 1, ordinal_position");
+    std::map<std::string, std::string> aggregates;
+    for (const auto& c : columns) {
+        std::string& list = aggregates[c[0]];
+        if (list.empty())
+            list = "count(*)";
+        const std::string& name = c[1];
+        if (c[2] == "numeric" || c[2] == "integer" || c[2] == "bigint")
+            list += ", sum(" + name + ")";
+        else if (c[2].rfind("timestamp", 0) == 0)
+            list += ", min(" + name + "), max(" + name + ")";
+        else if (c[2] == "bytea")
+            list += ", count(" + name + ")";
+        else
+            list += ", count(" + name + "), sum(length(" + name + "))";
+    }
+    ASSERT_GT(aggregates.size(), 50u);
+    for (const auto& [table, list] : aggregates) {
+        Rows want = rows(db, "select " + list + " from " + table);
+        for (auto& v : want[0])
+            v = v == "NULL" ? v : decimalText(v);
+        Rows got = pg.query("select " + list + " from " + table);
+        for (auto& v : got[0])
+            v = decimalText(v);
+        EXPECT_EQ(got, want) << table << ": " << list;
+    }
+    EXPECT_NE(pg.scalar("select count(*) from korva_fin.titulo_receber"), "0");
     korva_close(db);
 }
