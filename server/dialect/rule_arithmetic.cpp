@@ -278,10 +278,37 @@ private:
     int m_deepest = 0;
 };
 
+bool isWholeLiteral(const Node& n)
+{
+    return !n.group && n.kind == TokenKind::Number &&
+           n.text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A target whose numbers are decimal keeps the chain infix; only a whole literal next to an
+// operator becomes a decimal, so that 10/4 is 2.5 and 9999999999*9999999999 does not overflow
+// the target's integers.
+void decimalLiterals(Nodes& seq)
+{
+    for (int i = 0; i < static_cast<int>(seq.size()); ++i) {
+        Node& n = seq[static_cast<size_t>(i)];
+        if (!isWholeLiteral(n))
+            continue;
+        const int before = prevSignificant(seq, i - 1);
+        const int after = nextSignificant(seq, i + 1);
+        if ((before >= 0 && isArithmetic(seq[static_cast<size_t>(before)])) ||
+            (after >= 0 && isArithmetic(seq[static_cast<size_t>(after)])))
+            n.text += "::numeric";
+    }
+}
+
 } // namespace
 
 void ruleArithmetic(Nodes& seq, RuleContext& ctx)
 {
+    if (ctx.target.chainFunction().empty()) {
+        decimalLiterals(seq);
+        return;
+    }
     rewriteChains(seq, isArithmetic, [&](const Chain& chain) -> std::optional<Nodes> {
         const auto& operands = chain.operands;
         const auto& ops = chain.ops;

@@ -102,8 +102,8 @@ void ruleColumnNames(Nodes& seq, RuleContext&)
     }
     SeqEdits edits;
     for (const auto& [after, heading] : aliases)
-        edits.insert(after + 1,
-                     {Node::word(" AS "), Node::raw(TokenKind::QuotedIdent, "\"" + heading + "\"")});
+        edits.insert(after + 1, {Node::word(" AS "),
+                                 Node::raw(TokenKind::QuotedIdent, "\"" + heading + "\"")});
     edits.apply(seq);
 }
 

@@ -91,7 +91,9 @@ void ruleNames(Nodes& seq, RuleContext& ctx)
             if (qualified || dual) {
                 if (dual)
                     name.parts.insert(name.parts.begin(), "KORVA");
-                Nodes table{Node::word(ctx.target.tableName(name))};
+                const bool index = indexDdl && previousWord == "INDEX";
+                Nodes table{
+                    Node::word(index ? ctx.target.indexName(name) : ctx.target.tableName(name))};
                 table[0].offset = n.offset;
                 if (aliasable && !aliasFollows(seq, last + 1)) {
                     table.push_back(Node::raw(TokenKind::Space, " "));
@@ -122,7 +124,8 @@ void ruleNames(Nodes& seq, RuleContext& ctx)
             } else if (endsFromClause(u)) {
                 inFrom = false;
             }
-            n.text = u == "MINUS" ? "EXCEPT" : u;
+            if (n.text.find('.') == std::string::npos) // a target's own qualified name
+                n.text = u == "MINUS" ? "EXCEPT" : u;
             previousWord = u;
             continue;
         }
