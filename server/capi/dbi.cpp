@@ -409,6 +409,8 @@ int korva_create_database_ex(const char* path, int mode, int scale,
             std::snprintf(err, static_cast<size_t>(errBytes), "%s", msg.c_str());
         }
     };
+    const bool replace = (mode & KORVA_CREATE_REPLACE) != 0;
+    mode &= ~KORVA_CREATE_REPLACE;
     if (!path || mode < 0 || mode > 2 || (mode == 2 && scale < 1)) {
         report("ORA-01119: error in creating database file: invalid arguments");
         return KORVA_MISUSE;
@@ -427,8 +429,8 @@ int korva_create_database_ex(const char* path, int mode, int scale,
                 reporter->progress(reporter->context, KORVA_CREATE_FINISHING, 0, 0);
             };
         }
-        korva::server::createDatabase(path, static_cast<korva::server::SeedMode>(mode), scale,
-                                      told);
+        korva::server::createDatabase(path, static_cast<korva::server::SeedMode>(mode), scale, told,
+                                      replace);
         report("");
         return KORVA_OK;
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include "../engine/modules.h"
 #include "../engine/role_password.h"
+#include "pg_database_mark.h"
 #include "pg_statement.h"
 #include "pg_values.h"
 
@@ -58,18 +59,6 @@ std::string withoutPassword(std::string message, PQconninfoOption* options)
     return flat;
 }
 
-// Empty when the database holds a complete KORVA database, else why not (the text of
-// ORA-01122, naming the database by its name on the server).
-std::string databaseProblem(PgConnection& c, pg_conn* conn)
-{
-    PgResult r = c.run("SELECT to_regclass('korva.dual') IS NOT NULL");
-    if (std::string(PQgetvalue(r.get(), 0, 0)) == "t")
-        return {};
-    return std::string("database \"") + PQdb(conn) +
-           "\" failed verification check: it holds no KORVA database (korva-host init-db "
-           "creates one)";
-}
-
 } // namespace
 
 void PgResultDeleter::operator()(pg_result* r) const
@@ -105,7 +94,7 @@ std::unique_ptr<PgConnection> PgConnection::open(const std::string& conninfo,
                        "): " +
                        withoutPassword(c->m_conn ? PQerrorMessage(c->m_conn) : "out of memory",
                                        options.get()));
-    if (const std::string problem = databaseProblem(*c, c->m_conn); !problem.empty())
+    if (const std::string problem = pgDatabaseProblem(c->m_conn); !problem.empty())
         throw sql::Error(1122, problem);
     c->setUp();
     return c;

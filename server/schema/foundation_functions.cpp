@@ -157,6 +157,7 @@ const SchemaModule& foundationModule()
         foundation::seedScale,
         foundation::kSessionStatements,
         nullptr,
+        foundation::kPgFunctionStatements,
         foundation::kPgSessionStatements,
     };
     return module;

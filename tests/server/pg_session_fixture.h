@@ -1,5 +1,5 @@
 // A PostgreSQL database holding the little of a KORVA database that a session needs (the dual
-// table, the role password hashes, one shared table), and PostgreSQL-text statements run on a
+// table, the role password hashes, one shared table, the completion mark), and PostgreSQL-text statements run on a
 // PgConnection directly, so the session's own rules (snapshots, savepoints, errors) are tested
 // apart from the translator.
 #pragma once
@@ -9,6 +9,7 @@
 #include "../support/pg_test_database.h"
 #include "engine/role_password.h"
 #include "postgres/pg_connection.h"
+#include "postgres/pg_database_mark.h"
 #include "postgres/pg_statement.h"
 
 #include <libpq-fe.h>
@@ -48,7 +49,8 @@ public:
               "INSERT INTO korva_mat.almoxarifado SELECT g, 'A' || g, 1 FROM "
               "generate_series(1, 10) g; "
               "INSERT INTO korva.role_senha VALUES ('KORVA_USER', '" +
-                  server::hashRolePassword(kRolePassword) + "')");
+                  server::hashRolePassword(kRolePassword) + "'); " +
+                  server::pgMarkTableStatement() + "; " + server::pgMarkStatement());
     }
 };
 

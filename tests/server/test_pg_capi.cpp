@@ -3,8 +3,6 @@
 #include "../support/pg_test_database.h"
 #include "test_support.h"
 
-#include <libpq-fe.h>
-
 using namespace korva::test;
 
 namespace {
@@ -18,15 +16,6 @@ std::string openError(const std::string& name)
     std::string error = korva_errmsg(db);
     korva_close(db);
     return rc == KORVA_OK ? "" : error;
-}
-
-void runAdmin(const std::string& conninfo, const char* sql)
-{
-    PGconn* c = PQconnectdb(conninfo.c_str());
-    PGresult* r = PQexec(c, sql);
-    EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c);
-    PQclear(r);
-    PQfinish(c);
 }
 
 } // namespace
@@ -62,7 +51,10 @@ TEST(PgCApi, OpeningNamesTheFaultButNeverThePassword)
     }
 
     // Once it holds a KORVA database, the same name opens, as the user in capitals.
-    runAdmin(empty.conninfo(), "CREATE SCHEMA korva; CREATE TABLE korva.dual (dummy varchar(1))");
+    setenv("KORVA_ROLE_PASSWORD", kRolePassword, 1);
+    char err[512] = "";
+    ASSERT_EQ(korva_create_database(empty.conninfo().c_str(), 0, 0, err, sizeof err), KORVA_OK)
+        << err;
     korva_db* db = nullptr;
     ASSERT_EQ(korva_open((empty.conninfo() + secret).c_str(), "ana", &db), KORVA_OK)
         << korva_errmsg(db);
