@@ -152,6 +152,7 @@ PgResult PgConnection::run(const std::string& sql, const PgParams* params, PgWor
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return r;
     const PgDiagnostics d = pgDiagnostics(r.get(), m_conn);
+    m_lastSqlstate = d.sqlstate;
     if (pgConnectionLost(d, m_conn)) {
         m_lost = true;
         throw pgConnectionLostError(d.message);
@@ -159,17 +160,19 @@ PgResult PgConnection::run(const std::string& sql, const PgParams* params, PgWor
     throw pgError(d, work);
 }
 
-PgResult PgConnection::describe(const std::string& sql)
+PgResult PgConnection::describe(const std::string& sql, const std::vector<unsigned>& types)
 {
     if (m_lost)
         throw pgConnectionLostError({});
-    PgResult prepared(PQprepare(m_conn, "", sql.c_str(), 0, nullptr));
+    PgResult prepared(PQprepare(m_conn, "", sql.c_str(), static_cast<int>(types.size()),
+                                types.empty() ? nullptr : types.data()));
     PgResult r = prepared && PQresultStatus(prepared.get()) == PGRES_COMMAND_OK
                      ? PgResult(PQdescribePrepared(m_conn, ""))
                      : std::move(prepared);
     if (r && PQresultStatus(r.get()) == PGRES_COMMAND_OK)
         return r;
     const PgDiagnostics d = pgDiagnostics(r.get(), m_conn);
+    m_lastSqlstate = d.sqlstate;
     if (pgConnectionLost(d, m_conn)) {
         m_lost = true;
         throw pgConnectionLostError(d.message);

@@ -52,9 +52,12 @@ public:
     // ORA-03114 then and on every later call.
     PgResult run(const std::string& sql, const PgParams* params = nullptr,
                  PgWork work = PgWork::Other);
-    // Compiles a statement without running it: its errors now, its result columns.
-    PgResult describe(const std::string& sql);
+    // Compiles a statement without running it: its errors now, its result columns. types are
+    // the parameters' (empty: inferred from the statement).
+    PgResult describe(const std::string& sql, const std::vector<unsigned>& types = {});
     bool lost() const { return m_lost; }
+    // The SQLSTATE of the last command that failed on the server.
+    const std::string& lastSqlstate() const { return m_lastSqlstate; }
 
     // Runs f as one statement: alone outside a transaction (or, when ownTransaction, in one
     // transaction of its own, for a PL/SQL block), and under a savepoint inside the open
@@ -90,6 +93,7 @@ private:
     int m_transactionWork = 0; // statements run in the open queries' transaction
     long m_cursors = 0;
     bool m_lost = false;
+    std::string m_lastSqlstate;
     sql::SchemaHints m_hints;
     bool m_hintsStale = true;
 };

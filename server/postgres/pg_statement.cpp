@@ -26,6 +26,7 @@ enum : unsigned
     kInt8 = 20,
     kInt2 = 21,
     kInt4 = 23,
+    kText = 25,
     kOid = 26,
     kFloat4 = 700,
     kFloat8 = 701,
@@ -80,14 +81,46 @@ PgStatement::PgStatement(PgConnection& connection, sql::Translation translation)
     const auto kind = m_translation.steps[0].kind;
     if (kind != sql::Step::Kind::Query && kind != sql::Step::Kind::Dml)
         return;
+    const sql::Step& step = m_translation.steps[0];
     PgResult described;
-    m_connection.statement(false,
-                           [&] { described = m_connection.describe(m_translation.steps[0].text); });
+    const auto describe = [&] {
+        m_connection.statement(false,
+                               [&] { described = m_connection.describe(step.text, m_paramTypes); });
+    };
+    const auto ambiguous = [&] {
+        const std::string& state = m_connection.lastSqlstate();
+        return !m_connection.lost() && (state == "42725" || state == "42P18");
+    };
+    try {
+        describe();
+    } catch (const sql::Error&) {
+        if (!ambiguous())
+            throw;
+        // A bind whose type nothing in the statement fixes (:a + :b) is a number, as Oracle
+        // reads it there: the binds are made numbers one by one until the statement compiles,
+        // and a text bound to one of them then reads as a number too.
+        m_paramTypes.assign(step.binds.size(), 0);
+        for (size_t i = 0; i < step.binds.size() && !described; ++i) {
+            const std::string& name = step.binds[i];
+            m_paramTypes[i] = name == sql::kSysdateBind ? kTimestamp
+                              : name == sql::kUserBind  ? kText
+                                                        : kNumeric;
+            try {
+                describe();
+            } catch (const sql::Error&) {
+                if (!ambiguous())
+                    throw;
+            }
+        }
+        if (!described)
+            throw;
+    }
     if (!isQuery())
         return;
     for (int i = 0; i < PQnfields(described.get()); ++i)
-        m_columns.push_back(
-            {PQfname(described.get(), i), PQftype(described.get(), i), PQfmod(described.get(), i)});
+        m_columns.push_back({PQfname(described.get(), i), PQftype(described.get(), i),
+                             PQfmod(described.get(), i), PQftype(described.get(), i),
+                             PQftable(described.get(), i) != 0});
     m_texts.resize(m_columns.size());
 }
 
@@ -127,6 +160,12 @@ PgParams PgStatement::params(const sql::Step& step) const
 {
     PgParams out;
     for (const auto& name : step.binds) {
+        // A type fixed at prepare holds for numbers and texts; dates and blobs keep theirs.
+        const auto fixed = [&] {
+            const size_t i = out.values.size() - 1;
+            if (i < m_paramTypes.size() && out.types[i] == 0)
+                out.types[i] = m_paramTypes[i];
+        };
         if (name == sql::kSysdateBind) {
             out.add(Value::date(m_clock));
         } else if (name == sql::kUserBind) {
@@ -136,6 +175,7 @@ PgParams PgStatement::params(const sql::Step& step) const
             if (it == m_values.end())
                 throw sql::Error(1008, "not all variables bound (:" + name + ")");
             out.add(it->second);
+            fixed();
         }
     }
     return out;
@@ -285,6 +325,10 @@ std::string PgStatement::columnName(int col) const
 int PgStatement::columnDeclaredType(int col) const
 {
     const Column& c = m_columns[static_cast<size_t>(col)];
+    // As SQLite declares only a table's columns: a computed one is a date once a row shows a
+    // date in it, and otherwise has no declared type.
+    if (!c.fromTable)
+        return m_state == State::Rows && isDate(c.valueType) ? KORVA_DATETIME : KORVA_NULL;
     if (c.type == kNumeric) {
         // numeric(p,s) keeps ((p << 16) | s) + 4; NUMBER(p) holds whole numbers.
         const bool whole = c.modifier >= 4 && ((c.modifier - 4) & 0xffff) == 0;

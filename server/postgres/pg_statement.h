@@ -38,6 +38,7 @@ private:
         unsigned type = 0; // as compiled at prepare
         int modifier = -1;
         unsigned valueType = 0; // of the current rows
+        bool fromTable = false; // a table's column, not a computed value
     };
     bool isQuery() const;
     PgParams params(const sql::Step& step) const;
@@ -55,6 +56,7 @@ private:
     sql::Translation m_translation;
     std::vector<Column> m_columns;
     std::map<std::string, Value> m_values;
+    std::vector<unsigned> m_paramTypes; // fixed at prepare, else empty: inferred per run
     double m_clock = 0;
     enum class State
     {
