@@ -56,6 +56,8 @@ public:
     // Whether every select-list item of the outer query is aliased with its Oracle name
     // (quoted), because the target folds unquoted names to lower case.
     virtual bool aliasEveryColumn() const { return false; }
+    // Whether a sub-select in FROM must have an alias (one is made where Oracle has none).
+    virtual bool namesSubqueries() const { return false; }
 };
 
 std::unique_ptr<TargetDialect> makeTarget(Target target);

@@ -148,6 +148,7 @@ public:
     }
     bool decodeAsCase() const override { return true; }
     bool aliasEveryColumn() const override { return true; }
+    bool namesSubqueries() const override { return true; }
 };
 
 } // namespace

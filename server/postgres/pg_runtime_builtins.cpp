@@ -59,7 +59,7 @@ $$)",
 SELECT korva_rt.date_plus(d, -days)
 $$)",
             R"(CREATE FUNCTION korva_rt.date_difference(a timestamp, b timestamp) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
-SELECT trim_scale(round(extract(epoch FROM a - b) / 86400, 10))
+SELECT trim_scale(extract(epoch FROM a OPERATOR(pg_catalog.-) b) / 86400)
 $$)",
             "CREATE OPERATOR korva_rt.+ (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTION = "
             "korva_rt.date_plus)",
@@ -70,7 +70,7 @@ $$)",
             "CREATE OPERATOR korva_rt.- (LEFTARG = timestamp, RIGHTARG = timestamp, FUNCTION = "
             "korva_rt.date_difference)",
 
-            R"(CREATE FUNCTION korva_rt.nvl2(v anyelement, a anycompatible, b anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+            R"(CREATE FUNCTION korva_rt.nvl2(v %T, a anycompatible, b anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
 SELECT CASE WHEN v IS NOT NULL THEN a ELSE b END
 $$)",
             R"(CREATE FUNCTION korva_rt.greatest(VARIADIC v anycompatiblearray) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
@@ -85,8 +85,8 @@ $$)",
 DECLARE t text := korva_rt.to_char(v); pos integer; len integer;
 BEGIN
   IF t IS NULL OR p IS NULL OR l IS NULL THEN RETURN NULL; END IF;
-  pos := trunc(greatest(least(p, 32767), -32767));
-  len := trunc(greatest(least(l, 32767), 0));
+  pos := pg_catalog.trunc(greatest(least(p, 32767), -32767));
+  len := pg_catalog.trunc(greatest(least(l, 32767), 0));
   IF pos = 0 THEN pos := 1; END IF;
   IF pos < 0 THEN pos := char_length(t) + pos + 1; END IF;
   IF pos < 1 OR pos > char_length(t) OR len < 1 THEN RETURN NULL; END IF;
@@ -107,7 +107,7 @@ DECLARE t text := korva_rt.lower_text(korva_rt.to_char(v)); res text := ''; c te
 BEGIN
   IF t IS NULL THEN RETURN NULL; END IF;
   FOR i IN 1..char_length(t) LOOP
-    c := substr(t, i, 1);
+    c := pg_catalog.substr(t, i, 1);
     IF c ~ '[0-9]' OR korva_rt.upper_text(c) <> c THEN
       res := res || CASE WHEN start THEN korva_rt.upper_text(c) ELSE c END;
       start := false;
@@ -126,20 +126,20 @@ DECLARE t text := korva_rt.to_char(v); sub text := korva_rt.to_char(s); pos inte
   found integer := 0; len integer;
 BEGIN
   IF t IS NULL OR sub IS NULL OR p IS NULL OR occurrence IS NULL THEN RETURN NULL; END IF;
-  pos := trunc(greatest(least(p, 32767), -32767));
-  n := trunc(greatest(least(occurrence, 32767), 0));
+  pos := pg_catalog.trunc(greatest(least(p, 32767), -32767));
+  n := pg_catalog.trunc(greatest(least(occurrence, 32767), 0));
   len := char_length(t);
   IF pos = 0 OR n < 1 THEN RETURN 0; END IF;
   IF pos > 0 THEN
     FOR i IN pos..len - char_length(sub) + 1 LOOP
-      IF substr(t, i, char_length(sub)) = sub THEN
+      IF pg_catalog.substr(t, i, char_length(sub)) = sub THEN
         n := n - 1;
         IF n = 0 THEN RETURN i; END IF;
       END IF;
     END LOOP;
   ELSE
     FOR i IN REVERSE least(len + pos + 1, len - char_length(sub) + 1)..1 LOOP
-      IF substr(t, i, char_length(sub)) = sub THEN
+      IF pg_catalog.substr(t, i, char_length(sub)) = sub THEN
         n := n - 1;
         IF n = 0 THEN RETURN i; END IF;
       END IF;
@@ -151,7 +151,7 @@ END $$)",
 DECLARE len integer;
 BEGIN
   IF t IS NULL OR n IS NULL OR fill IS NULL THEN RETURN NULL; END IF;
-  len := trunc(greatest(least(n, 32767), 0));
+  len := pg_catalog.trunc(greatest(least(n, 32767), 0));
   IF len < 1 THEN RETURN NULL; END IF;
   IF on_left THEN RETURN NULLIF(pg_catalog.lpad(t, len, fill), ''); END IF;
   RETURN NULLIF(pg_catalog.rpad(t, len, fill), '');
@@ -202,10 +202,10 @@ $$)",
 
             // Numbers.
             R"(CREATE FUNCTION korva_rt.round(v numeric, places numeric DEFAULT 0) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
-SELECT pg_catalog.round(v, trunc(places)::integer)
+SELECT pg_catalog.round(v, pg_catalog.trunc(places)::integer)
 $$)",
             R"(CREATE FUNCTION korva_rt.trunc(v numeric, places numeric DEFAULT 0) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
-SELECT pg_catalog.trunc(v, trunc(places)::integer)
+SELECT pg_catalog.trunc(v, pg_catalog.trunc(places)::integer)
 $$)",
             R"(CREATE FUNCTION korva_rt.mod(a numeric, b numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
 SELECT CASE WHEN b = 0 THEN a ELSE pg_catalog.mod(a, b) END
@@ -230,7 +230,7 @@ END $$)",
             R"(CREATE FUNCTION korva_rt.power(a numeric, b numeric) RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$
 BEGIN
   IF a IS NULL OR b IS NULL THEN RETURN NULL; END IF;
-  IF a < 0 AND b <> trunc(b) THEN
+  IF a < 0 AND b <> pg_catalog.trunc(b) THEN
     PERFORM korva_rt.raise_ora(1428, 'argument ''' || korva_rt.number_text(a) || ''' is out of range');
   END IF;
   IF a = 0 AND b < 0 THEN PERFORM korva_rt.raise_ora(1426, 'numeric overflow'); END IF;
@@ -239,7 +239,7 @@ END $$)",
 
             // Dates. round and trunc to a unit as the embedded server (builtins_number.cpp).
             R"(CREATE FUNCTION korva_rt.date_unit(d timestamp, unit text, truncate boolean) RETURNS timestamp LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE u text := upper(unit); t timestamp; next timestamp; half timestamp;
+DECLARE u text := pg_catalog.upper(unit); t timestamp; next timestamp; half timestamp;
 BEGIN
   IF d IS NULL OR unit IS NULL THEN RETURN NULL; END IF;
   IF u IN ('YYYY', 'YEAR', 'SYYYY', 'SYEAR', 'YYY', 'YY', 'Y', 'RR') THEN
@@ -271,18 +271,18 @@ DECLARE months integer; first timestamp; r timestamp;
 BEGIN
   IF d IS NULL OR n IS NULL THEN RETURN NULL; END IF;
   PERFORM korva_rt.checked_date(d);
-  months := trunc(greatest(least(n, 120000), -120000));
+  months := pg_catalog.trunc(greatest(least(n, 120000), -120000));
   first := date_trunc('month', d);
   IF first + interval '1 month' - interval '1 day' = date_trunc('day', d) THEN
     -- the last day of a month stays the last day
-    r := first + make_interval(months => months + 1) - interval '1 day' + (d - date_trunc('day', d));
+    r := first + make_interval(months => months + 1) - interval '1 day' + (d OPERATOR(pg_catalog.-) date_trunc('day', d));
   ELSE
     r := d + make_interval(months => months);
   END IF;
   RETURN korva_rt.checked_date(r);
 END $$)",
             R"(CREATE FUNCTION korva_rt.last_day(d timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
-SELECT korva_rt.checked_date(date_trunc('month', d) + interval '1 month' - interval '1 day' + (d - date_trunc('day', d)))
+SELECT korva_rt.checked_date(date_trunc('month', d) + interval '1 month' - interval '1 day' + (d OPERATOR(pg_catalog.-) date_trunc('day', d)))
 $$)",
             R"(CREATE FUNCTION korva_rt.months_between(a timestamp, b timestamp) RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE months numeric; da integer; db integer;
@@ -294,7 +294,7 @@ BEGIN
                  AND korva_rt.last_day(date_trunc('day', b)) = date_trunc('day', b)) THEN
     RETURN months;
   END IF;
-  RETURN months + ((da - db) + extract(epoch FROM (a - date_trunc('day', a)) - (b - date_trunc('day', b))) / 86400) / 31;
+  RETURN months + ((da - db) + extract(epoch FROM (a OPERATOR(pg_catalog.-) date_trunc('day', a)) - (b OPERATOR(pg_catalog.-) date_trunc('day', b))) / 86400) / 31;
 END $$)",
         });
 }

@@ -15,7 +15,7 @@ void addCore(std::vector<std::string>& out)
             R"(CREATE FUNCTION korva_rt.raise_ora(code integer, message text) RETURNS void LANGUAGE plpgsql AS $$
 DECLARE s text := ''; n integer := code; d integer;
 BEGIN
-  FOR i IN 1..4 LOOP d := n % 36; s := substr('0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ', d + 1, 1) || s; n := n / 36; END LOOP;
+  FOR i IN 1..4 LOOP d := n % 36; s := pg_catalog.substr('0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ', d + 1, 1) || s; n := n / 36; END LOOP;
   RAISE EXCEPTION USING ERRCODE = 'K' || s, MESSAGE = message;
 END $$)",
 
@@ -65,15 +65,15 @@ $$)",
 
             // Oracle's default text of a number: plain, no trailing zeros, ".5" and "-.25".
             R"(CREATE FUNCTION korva_rt.number_text(v numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$
-SELECT CASE WHEN length(t) > 64 THEN upper(btrim(pg_catalog.to_char(v, '9.99999999999999EEEE')))
-            WHEN t LIKE '0.%' THEN substr(t, 2)
-            WHEN t LIKE '-0.%' THEN '-' || substr(t, 3)
+SELECT CASE WHEN pg_catalog.length(t) > 64 THEN pg_catalog.upper(pg_catalog.btrim(pg_catalog.to_char(v, '9.99999999999999EEEE')))
+            WHEN t LIKE '0.%' THEN pg_catalog.substr(t, 2)
+            WHEN t LIKE '-0.%' THEN '-' || pg_catalog.substr(t, 3)
             ELSE t END
 FROM (SELECT trim_scale(v)::text AS t) AS n
 $$)",
             // Oracle's text of a number read back: the session's decimal character only.
             R"(CREATE FUNCTION korva_rt.nls_number(t text) RETURNS numeric LANGUAGE plpgsql STABLE AS $$
-DECLARE s text := replace(t, ' ', ''); d text := korva_rt.nls_decimal();
+DECLARE s text := pg_catalog.replace(t, ' ', ''); d text := korva_rt.nls_decimal();
 BEGIN
   IF s IS NULL OR s = '' THEN RETURN NULL; END IF;
   s := translate(s, d || '.,xX', '.!!!!');

@@ -16,6 +16,8 @@ namespace korva::test {
 class PgSession
 {
 public:
+    // On a database whose text collation is Brazilian Portuguese (ICU), as a deployment's may
+    // be: the dialect's answers must not depend on it.
     PgSession();
     ~PgSession();
     PgSession(const PgSession&) = delete;
