@@ -42,8 +42,14 @@ std::vector<std::string> answer(korva_db* db, const std::string& sql,
     while ((rc = korva_step(st)) == KORVA_ROW) {
         std::ostringstream row;
         for (int c = 0; c < korva_column_count(st); ++c) {
-            // The type first: reading a value as text may change what SQLite reports after.
-            row << korva_column_type(st, c) << '|';
+            // The type first: reading a value as text may change what SQLite reports after. A
+            // whole number is an integer or a number as each engine keeps it (SQLite keeps 1.5 +
+            // 1.5 as the real 3, PostgreSQL's numeric 3.0 is whole): the text and double agree.
+            const int type = korva_column_type(st, c);
+            if (type == KORVA_INTEGER || type == KORVA_NUMBER)
+                row << "number|";
+            else
+                row << type << '|';
             const char* t = korva_column_text(st, c);
             row << (t ? t : "NULL") << '|' << korva_column_double(st, c) << ' ';
         }
