@@ -3,16 +3,13 @@
 // open query holds one snapshot for the connection, writes commit when the last query ends),
 // every statement atomic, SET ROLE checked without the password reaching the server, values
 // handed out as the embedded server hands them, and a killed backend.
+#include "pg_server_log.h"
 #include "pg_session_fixture.h"
 
 #include "korva/dbi.h"
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <thread>
 
 using namespace korva;
 using namespace korva::test;
@@ -189,16 +186,6 @@ TEST(PgSession, AFailingStatementOrBlockUndoesItselfAlone)
 
 namespace {
 
-// The cluster's server log: scripts/pg-cluster.sh writes it beside the socket (host=DIR).
-std::string serverLog()
-{
-    const std::string cluster = pgCluster();
-    const size_t at = cluster.find("host=");
-    const std::string dir = cluster.substr(at + 5, cluster.find(' ', at) - at - 5);
-    std::ifstream in(dir + "/server.log", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 sql::Translation setRole(const std::string& role, const std::string& password)
 {
     sql::Translation t;
@@ -218,7 +205,7 @@ TEST(PgSession, SetRoleChecksThePasswordWithoutSendingIt)
 {
     PgKorvaDatabase db;
     ASSERT_TRUE(db.ok());
-    admin(db.conninfo(), "ALTER DATABASE " + db.name() + " SET log_statement = 'all'");
+    logEveryStatement(db);
     auto a = connect(db);
     const std::string wrong = "senha-errada-456";
     std::string error = failure([&] { pgExec(*a, setRole("KORVA_USER", wrong)); });
