@@ -1,7 +1,7 @@
 #include "pg_database_creator.h"
 
 #include "pg_database_mark.h"
-#include "pg_runtime_standin.h"
+#include "pg_runtime.h"
 #include "pg_table_copy.h"
 
 #include "../data/creation_files.h"
@@ -111,14 +111,8 @@ private:
 std::vector<std::string> postgresDdl(const char* oracle)
 {
     std::vector<std::string> out;
-    try {
-        for (const sql::Step& step : sql::translate(oracle, sql::Target::PostgreSQL).steps)
-            out.push_back(step.text);
-    } catch (const sql::Error& e) {
-        if (e.code() != 3001)
-            throw;
-        out = standInDdl(oracle);
-    }
+    for (const sql::Step& step : sql::translate(oracle, sql::Target::PostgreSQL).steps)
+        out.push_back(step.text);
     return out;
 }
 
