@@ -108,8 +108,8 @@ TEST_F(BothBackends, TheSameStatementsGiveTheSameValuesAndErrors)
         {"select :n / 2 a, :n + 0.25 b, :f * 2 c, :n || 'x' d from dual", {{"n", 5}, {"f", 2.5}}},
         {"select 0.1 + 0.2 s, 10 / 4 q, 0.8 - (0.1 + 0.7) z, round(2.675, 2) r from dual", {}},
         {"select nvl(:t, 'vazio') a, '' b, 'a' || null || 'b' c from dual", {{"t", nan, ""}}},
-        {"select sysdate d, trunc(sysdate) t, sysdate + 1 n, to_char(sysdate, 'DD/MM/YYYY "
-         "HH24:MI') f, user u from dual",
+        {"select sysdate d, trunc(sysdate) t, sysdate - 0.5 - sysdate n, to_char(sysdate, "
+         "'DD/MM/YYYY HH24:MI') f, user u from dual",
          {}},
         {"select count(*) n, sum(valor) s, min(data_emissao) d from korva_fin.titulo_receber", {}},
         {"select codigo_almoxarifado, nome from korva_mat.almoxarifado where codigo_empresa = :e "
@@ -117,7 +117,7 @@ TEST_F(BothBackends, TheSameStatementsGiveTheSameValuesAndErrors)
          {{"e", 1}}},
         {"select * from korva_fis.nada", {}},
         {"select nada from korva.dual", {}},
-        {"select 1 / (codigo_empresa - 2) from korva_fis.empresa order by codigo_empresa", {}},
+        {"select 1 / (codigo_empresa - 1) from korva_fis.empresa order by codigo_empresa", {}},
         {"INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'x')", {}},
         {"INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA) VALUES (77)", {}},
         {"INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES "
