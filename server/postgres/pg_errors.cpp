@@ -161,7 +161,7 @@ sql::Error pgError(const PgDiagnostics& d, PgWork work)
     if (s == "42P07")
         return {955,
                 "name is already used by an existing object: " + oracleObjectName(quotedName(m))};
-    if (s == "42804" || s == "42846" || s == "42725" || s == "42P18")
+    if (s == "42804" || s == "42846" || s == "42725" || s == "42P18" || s == "42P08")
         return {932, "inconsistent datatypes (" + m + ")"};
     if (startsWith(s, "42") && (s == "42601" || s == "42000"))
         return {900, "invalid SQL statement (" + m + ")"};

@@ -72,39 +72,54 @@ std::string lower(std::string s)
 } // namespace
 
 PgStatement::PgStatement(PgConnection& connection, sql::Translation translation)
-    : m_connection(connection), m_translation(std::move(translation))
+    : m_connection(connection), m_translation(std::move(translation)),
+      m_stepTypes(m_translation.steps.size())
 {
-    // A single statement is compiled now, so that a bad name fails at prepare as on Oracle;
-    // the steps of a block compile when they run (an earlier step may create what a later uses).
-    if (m_translation.block || m_translation.steps.size() != 1)
-        return;
-    const auto kind = m_translation.steps[0].kind;
-    if (kind != sql::Step::Kind::Query && kind != sql::Step::Kind::Dml)
-        return;
-    const sql::Step& step = m_translation.steps[0];
+    // Every step compiles now, so that a bad name fails at prepare, as Oracle compiles a whole
+    // block before it runs it (a block holds no DDL that a later step could need).
+    for (size_t i = 0; i < m_translation.steps.size(); ++i) {
+        const auto kind = m_translation.steps[i].kind;
+        if (kind != sql::Step::Kind::Query && kind != sql::Step::Kind::Dml &&
+            kind != sql::Step::Kind::Call)
+            continue;
+        const PgResult described = compile(i);
+        if (!isQuery())
+            continue;
+        for (int c = 0; c < PQnfields(described.get()); ++c)
+            m_columns.push_back({PQfname(described.get(), c), PQftype(described.get(), c),
+                                 PQfmod(described.get(), c), PQftype(described.get(), c),
+                                 PQftable(described.get(), c) != 0});
+        m_texts.resize(m_columns.size());
+    }
+}
+
+PgResult PgStatement::compile(size_t index)
+{
+    const sql::Step& step = m_translation.steps[index];
+    std::vector<unsigned>& types = m_stepTypes[index];
     PgResult described;
     const auto describe = [&] {
-        m_connection.statement(false,
-                               [&] { described = m_connection.describe(step.text, m_paramTypes); });
+        m_connection.statement(false, [&] { described = m_connection.describe(step.text, types); });
     };
     const auto ambiguous = [&] {
         const std::string& state = m_connection.lastSqlstate();
-        return !m_connection.lost() && (state == "42725" || state == "42P18");
+        return !m_connection.lost() && (state == "42725" || state == "42P18" || state == "42P08");
     };
     try {
         describe();
     } catch (const sql::Error&) {
         if (!ambiguous())
             throw;
-        // A bind whose type nothing in the statement fixes (:a + :b) is a number, as Oracle
-        // reads it there: the binds are made numbers one by one until the statement compiles,
-        // and a text bound to one of them then reads as a number too.
-        m_paramTypes.assign(step.binds.size(), 0);
+        // A bind whose type nothing in the statement fixes (:a + :b), or that two places read
+        // as two types (:t + 1 and 'L-' || :t), is a number, as Oracle reads it: the binds are
+        // made numbers one by one until the statement compiles, and a text bound to one of
+        // them then reads as a number too.
+        types.assign(step.binds.size(), 0);
         for (size_t i = 0; i < step.binds.size() && !described; ++i) {
             const std::string& name = step.binds[i];
-            m_paramTypes[i] = name == sql::kSysdateBind ? kTimestamp
-                              : name == sql::kUserBind  ? kText
-                                                        : kNumeric;
+            types[i] = name == sql::kSysdateBind ? kTimestamp
+                       : name == sql::kUserBind  ? kText
+                                                 : kNumeric;
             try {
                 describe();
             } catch (const sql::Error&) {
@@ -115,13 +130,7 @@ PgStatement::PgStatement(PgConnection& connection, sql::Translation translation)
         if (!described)
             throw;
     }
-    if (!isQuery())
-        return;
-    for (int i = 0; i < PQnfields(described.get()); ++i)
-        m_columns.push_back({PQfname(described.get(), i), PQftype(described.get(), i),
-                             PQfmod(described.get(), i), PQftype(described.get(), i),
-                             PQftable(described.get(), i) != 0});
-    m_texts.resize(m_columns.size());
+    return described;
 }
 
 PgStatement::~PgStatement()
@@ -156,15 +165,17 @@ bool PgStatement::bind(const std::string& name, const Value& value)
     return true;
 }
 
-PgParams PgStatement::params(const sql::Step& step) const
+PgParams PgStatement::params(size_t index) const
 {
+    const sql::Step& step = m_translation.steps[index];
+    const std::vector<unsigned>& types = m_stepTypes[index];
     PgParams out;
     for (const auto& name : step.binds) {
         // A type fixed at prepare holds for numbers and texts; dates and blobs keep theirs.
         const auto fixed = [&] {
             const size_t i = out.values.size() - 1;
-            if (i < m_paramTypes.size() && out.types[i] == 0)
-                out.types[i] = m_paramTypes[i];
+            if (i < types.size() && out.types[i] == 0)
+                out.types[i] = types[i];
         };
         if (name == sql::kSysdateBind) {
             out.add(Value::date(m_clock));
@@ -181,8 +192,9 @@ PgParams PgStatement::params(const sql::Step& step) const
     return out;
 }
 
-void PgStatement::runStep(const sql::Step& step)
+void PgStatement::runStep(size_t index)
 {
+    const sql::Step& step = m_translation.steps[index];
     switch (step.kind) {
     case sql::Step::Kind::SetRole:
         m_connection.setRole(step.role, step.password);
@@ -192,7 +204,7 @@ void PgStatement::runStep(const sql::Step& step)
     default:
         break;
     }
-    const PgParams p = params(step);
+    const PgParams p = params(index);
     PgResult r = m_connection.run(step.text, &p, pgWorkOf(step.text));
     if (step.kind == sql::Step::Kind::Dml)
         m_connection.setChanges(std::atoi(PQcmdTuples(r.get())));
@@ -207,8 +219,8 @@ void PgStatement::runSteps()
     const bool own = m_translation.block || steps.size() > 1 ||
                      (steps.size() == 1 && steps[0].kind == sql::Step::Kind::SetRole);
     m_connection.statement(own, [&] {
-        for (const auto& step : steps)
-            runStep(step);
+        for (size_t i = 0; i < steps.size(); ++i)
+            runStep(i);
     });
 }
 
@@ -228,7 +240,7 @@ bool PgStatement::step()
         m_state = State::Rows;
         try {
             const sql::Step& query = m_translation.steps[0];
-            const PgParams p = params(query);
+            const PgParams p = params(0);
             const std::string name = m_connection.newCursorName();
             m_connection.statement(false, [&] {
                 m_connection.run("DECLARE " + name + " NO SCROLL CURSOR FOR " + query.text, &p,

@@ -41,9 +41,11 @@ private:
         bool fromTable = false; // a table's column, not a computed value
     };
     bool isQuery() const;
-    PgParams params(const sql::Step& step) const;
+    // Compiles a step: its errors, its result columns, the types of binds it leaves open.
+    PgResult compile(size_t index);
+    PgParams params(size_t index) const;
     void runSteps();
-    void runStep(const sql::Step& step);
+    void runStep(size_t index);
     bool nextRow();
     void closeCursor() noexcept;
     // The query's rows are over (or failed): its cursor closes and it no longer holds the
@@ -56,7 +58,8 @@ private:
     sql::Translation m_translation;
     std::vector<Column> m_columns;
     std::map<std::string, Value> m_values;
-    std::vector<unsigned> m_paramTypes; // fixed at prepare, else empty: inferred per run
+    // Per step, bind types fixed at prepare; empty: PostgreSQL infers them per run.
+    std::vector<std::vector<unsigned>> m_stepTypes;
     double m_clock = 0;
     enum class State
     {

@@ -145,8 +145,7 @@ int firstTitleOf(int writer)
 void runLoad(const std::string& server)
 {
     Db setup;
-    ASSERT_EQ(korva_open(server.c_str(), "KORVA", &setup.db), KORVA_OK)
-        << korva_errmsg(setup.db);
+    ASSERT_EQ(korva_open(server.c_str(), "KORVA", &setup.db), KORVA_OK) << korva_errmsg(setup.db);
     std::string error;
     const std::string before = report(setup.db, &error);
     for (int w = 0; w < kWriters; ++w)
@@ -219,6 +218,21 @@ TEST(ConcurrentReports, OnTheEmbeddedServer)
     char err[512] = "";
     ASSERT_EQ(korva_create_database(file.c_str(), 1, 0, err, sizeof err), KORVA_OK) << err;
     runLoad(file);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConcurrentReports, OnPostgreSQL)
+{
+    korva::test::PgTestDatabase database;
+    ASSERT_TRUE(database.ok());
+    setenv("KORVA_ROLE_PASSWORD", "senha-da-carga", 1);
+    char err[512] = "";
+    ASSERT_EQ(korva_create_database(database.conninfo().c_str(), 1, 0, err, sizeof err), KORVA_OK)
+        << err;
+    runLoad(database.conninfo());
 }
 
 } // namespace

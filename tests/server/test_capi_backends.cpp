@@ -115,6 +115,12 @@ TEST_F(BothBackends, TheSameStatementsGiveTheSameValuesAndErrors)
         {"select codigo_almoxarifado, nome from korva_mat.almoxarifado where codigo_empresa = :e "
          "order by nome",
          {{"e", 1}}},
+        // A bind read as a number and as a text, in a statement and in a block.
+        {"select :t + 1 a, 'L-' || :t b from dual", {{"t", 5}}},
+        {"BEGIN INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (:c, :c + 1, 'L-' "
+         "|| :c); END;",
+         {{"c", 3}}},
+        {"select numero, caracter from korva.clausula_in where chave = 3", {}},
         {"select * from korva_fis.nada", {}},
         {"select nada from korva.dual", {}},
         {"select 1 / (codigo_empresa - 1) from korva_fis.empresa order by codigo_empresa", {}},
