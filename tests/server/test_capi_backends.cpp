@@ -117,10 +117,12 @@ TEST_F(BothBackends, TheSameStatementsGiveTheSameValuesAndErrors)
          {{"e", 1}}},
         // A bind read as a number and as a text, in a statement and in a block.
         {"select :t + 1 a, 'L-' || :t b from dual", {{"t", 5}}},
-        {"BEGIN INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (:c, :c + 1, 'L-' "
-         "|| :c); END;",
+        {"INSERT INTO KORVA.CLAUSULA_IN (CHAVE, CARACTER) SELECT :c, 'L-' || :c FROM DUAL",
          {{"c", 3}}},
-        {"select numero, caracter from korva.clausula_in where chave = 3", {}},
+        {"BEGIN INSERT INTO KORVA.CLAUSULA_IN (CHAVE, CARACTER) SELECT :c, 'L-' || :c FROM DUAL; "
+         "END;",
+         {{"c", 4}}},
+        {"select chave, caracter from korva.clausula_in where chave > 2 order by 1", {}},
         {"select * from korva_fis.nada", {}},
         {"select nada from korva.dual", {}},
         {"select 1 / (codigo_empresa - 1) from korva_fis.empresa order by codigo_empresa", {}},
