@@ -14,9 +14,12 @@ namespace korva::server {
 namespace {
 
 // Every session searches the runtime first, so that its operators win over pg_catalog's of
-// the same signature; emitted statements still name their schemas.
+// the same signature; emitted statements still name their schemas. Queries read through
+// cursors, which PostgreSQL would otherwise plan for their first tenth of rows: a report reads
+// them all.
 constexpr const char* kSettings =
     "SELECT set_config('search_path', 'korva_rt, pg_catalog, public', false), "
+    "set_config('cursor_tuple_fraction', '1', false), "
     "set_config('datestyle', 'ISO, YMD', false), set_config('korva.user', $1, false), "
     "set_config('korva.empresa', '', false), set_config('korva.nls_decimal', '.', false), "
     "set_config('korva.nls_group', ',', false), "
