@@ -47,8 +47,10 @@ std::string withoutPassword(std::string message, PQconninfoOption* options)
         if (std::string(o->keyword) != "password" || !o->val || !*o->val)
             continue;
         const std::string secret = o->val;
-        for (size_t p = message.find(secret); p != std::string::npos; p = message.find(secret, p))
-            message.replace(p, secret.size(), "********");
+        constexpr std::string_view kMask = "********";
+        for (size_t p = message.find(secret); p != std::string::npos;
+             p = message.find(secret, p + kMask.size()))
+            message.replace(p, secret.size(), kMask);
     }
     while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
         message.pop_back();
