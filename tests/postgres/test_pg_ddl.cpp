@@ -47,9 +47,10 @@ TEST(PgNames, ServerObjectsAndBindsAsTheBackendNamesThem)
     EXPECT_TRUE(sql::translate("select d.*, 1 n from dual d", sql::Target::PostgreSQL)
                     .steps[0]
                     .starColumns);
-    EXPECT_FALSE(sql::translate("select n from (select d.*, 1 n from dual d)", sql::Target::PostgreSQL)
-                     .steps[0]
-                     .starColumns);
+    EXPECT_FALSE(
+        sql::translate("select n from (select d.*, 1 n from dual d)", sql::Target::PostgreSQL)
+            .steps[0]
+            .starColumns);
 
     const sql::Translation call = sql::translate(
         "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;", sql::Target::PostgreSQL);
