@@ -15,7 +15,7 @@ void addCore(std::vector<std::string>& out)
             R"(CREATE FUNCTION korva_rt.raise_ora(code integer, message text) RETURNS void LANGUAGE plpgsql AS $$
 DECLARE s text := ''; n integer := code; d integer;
 BEGIN
-  FOR i IN 1..4 LOOP d := n % 36; s := pg_catalog.substr('0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ', d + 1, 1) || s; n := n / 36; END LOOP;
+  FOR i IN 1..4 LOOP d := n % 36; s := substr('0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ', d + 1, 1) || s; n := n / 36; END LOOP;
   RAISE EXCEPTION USING ERRCODE = 'K' || s, MESSAGE = message;
 END $$)",
 

@@ -188,6 +188,12 @@ TEST_F(PgQueries, BindsAndStatementsThatWrite)
     check(
         {
             {"select :a + 1, :b || 'x', :c from dual", {"42\tyx\tNULL"}},
+            // A bind next to a whole literal is read as a number with a fraction.
+            {"select nvl(:x, 0), greatest(:x, 1), decode(:x, 0, 'zero', 'outro') from dual "
+             "where :x > 0 and :x + 1 > 2",
+             {"1.5\t1.5\toutro"}},
+            {"select 1, 'b' from dual union all select 2, 'a' from dual order by 2",
+             {"2\ta", "1\tb"}},
             {"CREATE TABLE KORVA_GER.ESCRITA (CODIGO NUMBER(4) PRIMARY KEY, VALOR NUMBER(15,2), "
              "NOME VARCHAR2(20), QUANDO DATE)",
              {}},
@@ -201,7 +207,7 @@ TEST_F(PgQueries, BindsAndStatementsThatWrite)
             {"DELETE korva_ger.escrita WHERE codigo = :a - 40", {}},
             {"select count(*) from korva_ger.escrita", {"1"}},
         },
-        {{"a", "41"}, {"b", "y"}, {"c", ""}});
+        {{"a", "41"}, {"b", "y"}, {"c", ""}, {"x", "1.5"}});
 }
 
 } // namespace
