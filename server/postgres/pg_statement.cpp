@@ -89,6 +89,14 @@ PgStatement::PgStatement(PgConnection& connection, sql::Translation translation)
             m_columns.push_back({PQfname(described.get(), c), PQftype(described.get(), c),
                                  PQfmod(described.get(), c), PQftype(described.get(), c),
                                  PQftable(described.get(), c) != 0});
+        // The columns of a '*' carry the tables' lower-case names; Oracle's are capitals. Only
+        // a table's column can come from a '*' (a computed one carries its alias as written).
+        if (m_translation.steps[i].starColumns)
+            for (Column& c : m_columns)
+                if (c.fromTable && std::none_of(c.name.begin(), c.name.end(),
+                                                [](char ch) { return ch >= 'A' && ch <= 'Z'; }))
+                    for (char& ch : c.name)
+                        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         m_texts.resize(m_columns.size());
     }
 }

@@ -103,6 +103,8 @@ TEST_F(BothBackends, TheSameStatementsGiveTheSameValuesAndErrors)
         {"select codigo_empresa, razao_social nome, 1.5 valor, logotipo \"Logo\" from "
          "korva_fis.empresa order by 1",
          {}},
+        {"select * from korva_mat.almoxarifado where codigo_almoxarifado = 1", {}},
+        {"select a.*, 1 \"um\" from korva_mat.almoxarifado a where codigo_almoxarifado = 1", {}},
         {"select :Valor + :VALOR a, :valor * 10 b, :1 c from dual",
          {{"valor", 1.5}, {"1", nan, "um"}}},
         {"select :n / 2 a, :n + 0.25 b, :f * 2 c, :n || 'x' d from dual", {{"n", 5}, {"f", 2.5}}},
