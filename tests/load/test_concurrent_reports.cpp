@@ -145,7 +145,8 @@ int firstTitleOf(int writer)
 void runLoad(const std::string& server)
 {
     Db setup;
-    ASSERT_EQ(korva_open(server.c_str(), "KORVA", &setup.db), KORVA_OK) << korva_errmsg(setup.db);
+    ASSERT_EQ(korva_open(server.c_str(), "KORVA", &setup.db), KORVA_OK)
+        << korva_errmsg(setup.db);
     std::string error;
     const std::string before = report(setup.db, &error);
     for (int w = 0; w < kWriters; ++w)
@@ -219,10 +220,6 @@ TEST(ConcurrentReports, OnTheEmbeddedServer)
     ASSERT_EQ(korva_create_database(file.c_str(), 1, 0, err, sizeof err), KORVA_OK) << err;
     runLoad(file);
 }
-
-} // namespace
-
-namespace {
 
 TEST(ConcurrentReports, OnPostgreSQL)
 {
