@@ -50,6 +50,48 @@ bool isDate(unsigned t)
     return t == kDate || t == kTimestamp || t == kTimestampTz;
 }
 
+bool isNumber(unsigned t)
+{
+    return t == kNumeric || t == kInt2 || t == kInt4 || t == kInt8 || t == kFloat4 || t == kFloat8;
+}
+
+// The session's national settings, as SET_NLS_PARAMETERS left them on the server.
+NlsSettings sessionNls(PgConnection& connection)
+{
+    PgResult r = connection.run("SELECT current_setting('korva.nls_decimal', true), "
+                                "current_setting('korva.nls_date_format', true)");
+    NlsSettings nls;
+    const std::string decimal = PQgetvalue(r.get(), 0, 0);
+    if (!decimal.empty())
+        nls.decimal = decimal[0];
+    if (const char* format = PQgetvalue(r.get(), 0, 1); *format)
+        nls.dateFormat = format;
+    return nls;
+}
+
+// A number in the session's format, or in plain notation with a '.', which the embedded
+// server's NUMBER columns take as they are.
+double nlsNumber(const std::string& text, const NlsSettings& nls)
+{
+    try {
+        return parseNumber(text, nls);
+    } catch (const sql::Error&) {
+        if (nls.decimal == '.')
+            throw;
+        return parseNumber(text, NlsSettings{});
+    }
+}
+
+// A date in the session's format, with or without the time of day.
+double nlsDate(const std::string& text, const NlsSettings& nls)
+{
+    try {
+        return parseDate(text, nls.dateFormat + " HH24:MI:SS");
+    } catch (const sql::Error&) {
+        return parseDate(text, nls.dateFormat);
+    }
+}
+
 // A numeric's value when it is whole and fits 64 bits ("3.00" is 3), as SQLite keeps it.
 std::optional<int64_t> wholeValue(const char* v)
 {
@@ -73,7 +115,7 @@ std::string lower(std::string s)
 
 PgStatement::PgStatement(PgConnection& connection, sql::Translation translation)
     : m_connection(connection), m_translation(std::move(translation)),
-      m_stepTypes(m_translation.steps.size())
+      m_stepTypes(m_translation.steps.size()), m_readTypes(m_translation.steps.size())
 {
     // Every step compiles now, so that a bad name fails at prepare, as Oracle compiles a whole
     // block before it runs it (a block holds no DDL that a later step could need).
@@ -138,6 +180,9 @@ PgResult PgStatement::compile(size_t index)
         if (!described)
             throw;
     }
+    std::vector<unsigned>& read = m_readTypes[index];
+    for (int i = 0; i < PQnparams(described.get()); ++i)
+        read.push_back(PQparamtype(described.get(), i));
     return described;
 }
 
@@ -177,25 +222,39 @@ PgParams PgStatement::params(size_t index) const
 {
     const sql::Step& step = m_translation.steps[index];
     const std::vector<unsigned>& types = m_stepTypes[index];
+    const std::vector<unsigned>& read = m_readTypes[index];
+    std::optional<NlsSettings> nls;
     PgParams out;
-    for (const auto& name : step.binds) {
-        // A type fixed at prepare holds for numbers and texts; dates and blobs keep theirs.
-        const auto fixed = [&] {
-            const size_t i = out.values.size() - 1;
-            if (i < types.size() && out.types[i] == 0)
-                out.types[i] = types[i];
-        };
+    for (size_t i = 0; i < step.binds.size(); ++i) {
+        const std::string& name = step.binds[i];
         if (name == sql::kSysdateBind) {
             out.add(Value::date(m_clock));
-        } else if (name == sql::kUserBind) {
-            out.add(Value(m_connection.user()));
-        } else {
-            const auto it = m_values.find(name);
-            if (it == m_values.end())
-                throw sql::Error(1008, "not all variables bound (:" + name + ")");
-            out.add(it->second);
-            fixed();
+            continue;
         }
+        if (name == sql::kUserBind) {
+            out.add(Value(m_connection.user()));
+            continue;
+        }
+        const auto it = m_values.find(name);
+        if (it == m_values.end())
+            throw sql::Error(1008, "not all variables bound (:" + name + ")");
+        const Value& v = it->second;
+        // A type fixed at prepare holds for numbers and texts; dates and blobs keep theirs.
+        const unsigned fixed = i < types.size() ? types[i] : 0;
+        const unsigned readAs = fixed ? fixed : (i < read.size() ? read[i] : 0);
+        if (v.isText() && !v.text().empty() && (isNumber(readAs) || isDate(readAs))) {
+            // A text where the statement reads a number or a date converts by the session's
+            // national settings, as Oracle converts it (and the embedded server's session
+            // tables): '1,5' and '15/12/2026' with the Brazilian settings.
+            if (!nls)
+                nls = sessionNls(m_connection);
+            out.add(isDate(readAs) ? Value::date(nlsDate(v.text(), *nls))
+                                   : Value(nlsNumber(v.text(), *nls)));
+        } else {
+            out.add(v);
+        }
+        if (out.types.back() == 0)
+            out.types.back() = fixed;
     }
     return out;
 }

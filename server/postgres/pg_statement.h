@@ -60,6 +60,8 @@ private:
     std::map<std::string, Value> m_values;
     // Per step, bind types fixed at prepare; empty: PostgreSQL infers them per run.
     std::vector<std::vector<unsigned>> m_stepTypes;
+    // Per step, the types PostgreSQL read the binds as at prepare.
+    std::vector<std::vector<unsigned>> m_readTypes;
     double m_clock = 0;
     enum class State
     {

@@ -70,8 +70,8 @@ const char* const kSessionStatements[] = {
     "CREATE TEMP TABLE SESSION_ROLES (ROLE VARCHAR2(30))",
 };
 
-// The same tables on PostgreSQL. Values inserted as text are read by PostgreSQL's own rules
-// there (a '.' decimal point, ISO dates), not by the session's national settings.
+// The same tables on PostgreSQL, where the connection converts a text bound for a number or a
+// date by the session's national settings.
 const char* const kPgSessionStatements[] = {
     "CREATE TEMP TABLE korva__korva_session (name varchar(100), c_value varchar(4000), n_value "
     "numeric, d_value timestamp(0))",

@@ -133,6 +133,15 @@ TEST_F(BothBackends, TheSameStatementsGiveTheSameValuesAndErrors)
         {"INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES "
          "(1234567, 'x', 1)",
          {}},
+        // Texts where a number or a date goes convert by the session's national settings.
+        {"BEGIN KORVA.SET_NLS_PARAMETERS; END;", {}},
+        {"INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (5, :n)", {{"n", nan, "1,5"}}},
+        {"INSERT INTO KORVA.CLAUSULA_IN (CHAVE, DATA) VALUES (5, :d)", {{"d", nan, "15/12/2026"}}},
+        {"INSERT INTO KORVA.CLAUSULA_IN (CHAVE, DATA) VALUES (5, :d)",
+         {{"d", nan, "16/12/2026 18:30:00"}}},
+        {"select numero, data from korva.clausula_in where chave = 5 order by data, numero", {}},
+        {"INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (6, :n)", {{"n", nan, "1.5"}}},
+        {"INSERT INTO KORVA.CLAUSULA_IN (CHAVE, DATA) VALUES (6, :d)", {{"d", nan, "2026-12-15"}}},
     };
     for (const Case& c : cases) {
         const auto onFile = answer(file, c.sql, c.binds);
