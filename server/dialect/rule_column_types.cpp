@@ -315,6 +315,40 @@ void plainTypes(Nodes& columns)
     edits.apply(columns);
 }
 
+// The target's spelling of each column's type (a column definition is its name, then its type
+// with an optional "(...)"; table constraints have no type).
+void targetTypes(Nodes& columns, const TargetDialect& target)
+{
+    SeqEdits edits;
+    for (const auto& [from, to] : commaParts(columns, 0, static_cast<int>(columns.size()))) {
+        const int name = next(columns, from);
+        if (name < 0 || name >= to || !isName(columns[static_cast<size_t>(name)]))
+            continue;
+        const Node& first = columns[static_cast<size_t>(name)];
+        if (first.isWord("CONSTRAINT") || first.isWord("PRIMARY") || first.isWord("UNIQUE") ||
+            first.isWord("FOREIGN") || first.isWord("CHECK"))
+            continue;
+        const int type = next(columns, name + 1);
+        if (type < 0 || type >= to || columns[static_cast<size_t>(type)].kind != TokenKind::Word ||
+            columns[static_cast<size_t>(type)].group)
+            continue;
+        int end = type + 1;
+        std::string args;
+        const int paren = nextSignificant(columns, end);
+        if (paren >= 0 && paren < to && columns[static_cast<size_t>(paren)].isParen()) {
+            for (const Node& n : columns[static_cast<size_t>(paren)].children)
+                if (!n.isBlank())
+                    args += emit({n});
+            end = paren + 1;
+        }
+        const std::string spelt =
+            target.columnType(upper(columns[static_cast<size_t>(type)].text), args);
+        if (!spelt.empty())
+            edits.replace(type, end, {Node::word(spelt)});
+    }
+    edits.apply(columns);
+}
+
 } // namespace
 
 void ruleColumnTypes(Nodes& seq, RuleContext& ctx)
@@ -327,6 +361,7 @@ void ruleColumnTypes(Nodes& seq, RuleContext& ctx)
             for (Node& n : seq)
                 if (n.isParen()) {
                     plainTypes(n.children);
+                    targetTypes(n.children, ctx.target);
                     break;
                 }
         return;

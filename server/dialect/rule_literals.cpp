@@ -11,7 +11,7 @@ namespace korva::sql {
 
 void RuleContext::addBind(const std::string& lowerName)
 {
-    if (knownBinds.insert(lowerName).second)
+    if (knownBinds.emplace(lowerName, binds.size() + 1).second)
         binds.push_back(lowerName);
 }
 
@@ -43,9 +43,10 @@ bool followedByGroup(const Nodes& seq, int i)
 Node hiddenBind(RuleContext& ctx, const std::string& name)
 {
     if (ctx.ddl)
-        return Node::word(name == kSysdateBind ? "KORVA_NOW()" : "KORVA_SESSION_USER()");
+        return Node::word(name == kSysdateBind ? ctx.target.sessionNow()
+                                               : ctx.target.sessionUser());
     ctx.addBind(name);
-    return Node::raw(TokenKind::Bind, ctx.target.bindMarker(name));
+    return Node::raw(TokenKind::Bind, ctx.target.bindMarker(name, ctx.bindPosition(name)));
 }
 
 } // namespace

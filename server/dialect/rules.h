@@ -10,8 +10,8 @@
 //   rule_null_order.cpp Oracle's null placement in ORDER BY (also inside OVER)
 //   rule_division.cpp   x / y as a real division that refuses a zero divisor
 //   rule_concat.cpp     || with Oracle's precedence, skipping NULLs
-//   rule_arithmetic.cpp + - * / as decimal arithmetic with Oracle's precedence, one flat call a chain
-//   rule_unsupported.cpp  (+) joins, ROWNUM, CONNECT BY, sequences: refused by name
+//   rule_arithmetic.cpp + - * / as decimal arithmetic with Oracle's precedence, one flat call a
+//   chain rule_unsupported.cpp  (+) joins, ROWNUM, CONNECT BY, sequences: refused by name
 //   rule_column_types.cpp  INSERT / UPDATE values fitted to NUMBER(p,s) and VARCHAR2(n);
 //                          NUMBER(*,s) and VARCHAR2(n CHAR) in CREATE TABLE
 // plsql_block.cpp splits BEGIN ... END; blocks and SET ROLE before the rules run.
@@ -25,7 +25,7 @@
 #include "translator.h"
 
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,9 +38,11 @@ struct RuleContext
     bool ddl = false;               // CREATE / DROP: names are being defined, not looked up
     const SchemaHints* hints = nullptr;
     int depth = 0; // nesting level of the sequence a rule is working on (applyDeep keeps it)
-    std::unordered_set<std::string> knownBinds; // the names in binds, for a lookup per bind
+    bool starColumns = false; // set by ruleColumnNames (Step::starColumns)
+    std::unordered_map<std::string, size_t> knownBinds; // name -> 1-based place in binds
 
     void addBind(const std::string& lowerName);
+    size_t bindPosition(const std::string& lowerName) const { return knownBinds.at(lowerName); }
 };
 
 void ruleColumnNames(Nodes& seq, RuleContext& ctx);

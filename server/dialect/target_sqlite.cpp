@@ -9,6 +9,9 @@
 #include <utility>
 
 namespace korva::sql {
+
+std::unique_ptr<TargetDialect> makePostgresTarget(); // target_postgres.cpp
+
 namespace {
 
 std::string joinParts(const QualifiedName& name)
@@ -27,7 +30,7 @@ class SqliteTarget : public TargetDialect
 public:
     std::string tableName(const QualifiedName& name) const override { return joinParts(name); }
     std::string routineName(const QualifiedName& name) const override { return joinParts(name); }
-    std::string bindMarker(const std::string& lowerName) const override
+    std::string bindMarker(const std::string& lowerName, size_t) const override
     {
         return ":k_" + lowerName;
     }
@@ -80,6 +83,8 @@ public:
     std::string dateFunction() const override { return "KORVA_DATE"; }
     std::string numberColumnFunction() const override { return "KORVA_FIT_NUMBER"; }
     std::string textColumnFunction() const override { return "KORVA_FIT_TEXT"; }
+    std::string sessionNow() const override { return "KORVA_NOW()"; }
+    std::string sessionUser() const override { return "KORVA_SESSION_USER()"; }
 };
 
 } // namespace
@@ -88,7 +93,7 @@ std::unique_ptr<TargetDialect> makeTarget(Target target)
 {
     if (target == Target::SQLite)
         return std::make_unique<SqliteTarget>();
-    throw Error(3001, "unimplemented feature: the PostgreSQL target is not built yet");
+    return makePostgresTarget();
 }
 
 } // namespace korva::sql

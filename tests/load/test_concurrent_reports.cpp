@@ -221,4 +221,15 @@ TEST(ConcurrentReports, OnTheEmbeddedServer)
     runLoad(file);
 }
 
+TEST(ConcurrentReports, OnPostgreSQL)
+{
+    korva::test::PgTestDatabase database;
+    ASSERT_TRUE(database.ok());
+    setenv("KORVA_ROLE_PASSWORD", "senha-da-carga", 1);
+    char err[512] = "";
+    ASSERT_EQ(korva_create_database(database.conninfo().c_str(), 1, 0, err, sizeof err), KORVA_OK)
+        << err;
+    runLoad(database.conninfo());
+}
+
 } // namespace
