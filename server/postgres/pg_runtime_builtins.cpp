@@ -200,7 +200,52 @@ $$)",
 SELECT pg_catalog.ascii(korva_rt.to_char(v))::numeric
 $$)",
 
-            // Numbers.
+            // A call with too few arguments is PLS-306, as on the embedded server.
+        R"(CREATE FUNCTION korva_rt.lpad(v %T) RETURNS text LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM korva_rt.raise_ora(6553, 'PLS-306: wrong number or types of arguments in call to ''LPAD''');
+  RETURN NULL;
+END $$)",
+        R"(CREATE FUNCTION korva_rt.rpad(v %T) RETURNS text LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM korva_rt.raise_ora(6553, 'PLS-306: wrong number or types of arguments in call to ''RPAD''');
+  RETURN NULL;
+END $$)",
+        R"(CREATE FUNCTION korva_rt.instr(v %T) RETURNS numeric LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM korva_rt.raise_ora(6553, 'PLS-306: wrong number or types of arguments in call to ''INSTR''');
+  RETURN NULL;
+END $$)",
+        R"(CREATE FUNCTION korva_rt.substr(v %T) RETURNS text LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM korva_rt.raise_ora(6553, 'PLS-306: wrong number or types of arguments in call to ''SUBSTR''');
+  RETURN NULL;
+END $$)",
+
+        // What INSERT and UPDATE write to NUMBER(p,s) and VARCHAR2(n) columns, with Oracle's
+        // messages naming the column (PostgreSQL's own types would refuse without naming it).
+        R"(CREATE FUNCTION korva_rt.fit_number(v numeric, p integer, s integer, name text) RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE r numeric;
+BEGIN
+  IF v IS NULL THEN RETURN NULL; END IF;
+  r := pg_catalog.round(v, s);
+  IF pg_catalog.abs(r) >= pg_catalog.power(10::numeric, p - s) THEN
+    PERFORM korva_rt.raise_ora(1438, 'value larger than specified precision allowed for this column ('
+      || trim_scale(v)::text || ' into ' || name || ' NUMBER(' || p || ',' || s || '))');
+  END IF;
+  RETURN r;
+END $$)",
+        R"(CREATE FUNCTION korva_rt.fit_text(v %T, n integer, name text) RETURNS text LANGUAGE plpgsql STABLE AS $$
+DECLARE t text := korva_rt.to_char(v);
+BEGIN
+  IF char_length(t) > n THEN
+    PERFORM korva_rt.raise_ora(12899, 'value too large for column "' || pg_catalog.replace(name, '.', '"."')
+      || '" (actual: ' || char_length(t) || ', maximum: ' || n || ')');
+  END IF;
+  RETURN t;
+END $$)",
+
+        // Numbers.
             R"(CREATE FUNCTION korva_rt.round(v numeric, places numeric DEFAULT 0) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
 SELECT pg_catalog.round(v, pg_catalog.trunc(places)::integer)
 $$)",

@@ -57,6 +57,7 @@ TEST_F(PgQueries, NumbersAreDecimalAndDivisionIsReal)
         {"select round(2.675, 2), round(-0.005, 2), trunc(2.679, 2), round(1234.5, -2), mod(7, 0), "
          "mod(-7, 3), power(2, 10), floor(-1.5), ceil(1.2), abs(-3), sign(-2) from dual",
          {"2.68\t-0.01\t2.67\t1200\t7\t-1\t1024\t-2\t2\t3\t-1"}},
+        {"select null + null, 1 + null, -null from dual", {"NULL\tNULL\tNULL"}},
         {"select 1/0 from dual", {"ERROR 22012"}},
         {"select sqrt(-1) from dual", {"ERROR ORA-01428"}},
         {"select power(-8, 0.5) from dual", {"ERROR ORA-01428"}},
@@ -164,6 +165,10 @@ TEST_F(PgQueries, BuiltinsKeepOracleMeanings)
          "ascii('a') from dual",
          {"007\t007\ta\tx\ty\tac\tabc\tA97"}},
         {"select greatest(1, 3, 2), least('b', 'a'), greatest(1, null) from dual", {"3\ta\tNULL"}},
+        {"select count(nvl2(logotipo, 1, null)), nvl2(max(razao_social), 'x', 'vazio') from "
+         "korva_fis.empresa",
+         {"0\tvazio"}},
+        {"select lpad('7') from dual", {"ERROR ORA-06553: PLS-306"}},
         {"select user, count(*) from dual where sysdate = SYSDATE", {"KORVA\t1"}},
         {"select 1 from dual union select 2 from dual minus select 2 from dual", {"1"}},
         {"select case when dummy < 'a' then 'bytes' end, max(dummy || 'a'), min(lower(dummy) || "
