@@ -279,6 +279,10 @@ BEGIN
     PERFORM korva_rt.raise_ora(1428, 'argument ''' || korva_rt.number_text(a) || ''' is out of range');
   END IF;
   IF a = 0 AND b < 0 THEN PERFORM korva_rt.raise_ora(1426, 'numeric overflow'); END IF;
+  IF b < 0 AND b = pg_catalog.trunc(b) THEN
+    -- the reciprocal of the whole power, to 40 places (2^-22 is .0000002384185791015625)
+    RETURN trim_scale(1.0000000000000000000000000000000000000000 / pg_catalog.power(a, -b));
+  END IF;
   RETURN trim_scale(pg_catalog.power(a, b));
 END $$)",
 

@@ -58,6 +58,8 @@ TEST_F(PgQueries, NumbersAreDecimalAndDivisionIsReal)
          "mod(-7, 3), power(2, 10), floor(-1.5), ceil(1.2), abs(-3), sign(-2) from dual",
          {"2.68\t-0.01\t2.67\t1200\t7\t-1\t1024\t-2\t2\t3\t-1"}},
         {"select null + null, 1 + null, -null from dual", {"NULL\tNULL\tNULL"}},
+        {"select power(2, -22), power(1.5, 13), power(-0.1, 3) from dual",
+         {"0.0000002384185791015625\t194.6195068359375\t-0.001"}},
         {"select 1/0 from dual", {"ERROR 22012"}},
         {"select sqrt(-1) from dual", {"ERROR ORA-01428"}},
         {"select power(-8, 0.5) from dual", {"ERROR ORA-01428"}},
