@@ -90,6 +90,11 @@ TEST_F(PgQueries, ResultColumnsAreNamedAsOracleNamesThem)
                              {}, true),
               (Rows{"ABC\tAbc\tCódigo\tDUMMY\tDUMMY\tCOUNT(*)\tNVL(DUMMY,'X')\tDUMMY",
                     "1\t2\t3\tX\tX\t1\tX\tX"}));
+    // PostgreSQL keeps 63 bytes of a name: a long heading is cut there, between characters.
+    const std::vector<std::string> cut = s_session->run(
+        "select 'çççççççççççççççççççççççççççççççççççççççççççççççççç' from dual", {}, true);
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_EQ(cut[0], "'ççççççççççççççççççççççççççççççç");
     // An alias still names its column in ORDER BY, written either way.
     check({
         {"select dummy x, 2 y from dual union select 'A', 1 from dual order by x desc",
