@@ -73,7 +73,21 @@ $$)",
             R"(CREATE FUNCTION korva_rt.nvl2(v %T, a anycompatible, b anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
 SELECT CASE WHEN v IS NOT NULL THEN a ELSE b END
 $$)",
-            R"(CREATE FUNCTION korva_rt.greatest(VARIADIC v anycompatiblearray) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+            // Two or three values (the usual calls) in one expression PostgreSQL writes into the
+        // statement; more through an array.
+        R"(CREATE FUNCTION korva_rt.greatest(a anycompatible, b anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL ELSE GREATEST(a, b) END
+$$)",
+        R"(CREATE FUNCTION korva_rt.greatest(a anycompatible, b anycompatible, c anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+SELECT CASE WHEN a IS NULL OR b IS NULL OR c IS NULL THEN NULL ELSE GREATEST(a, b, c) END
+$$)",
+        R"(CREATE FUNCTION korva_rt.least(a anycompatible, b anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL ELSE LEAST(a, b) END
+$$)",
+        R"(CREATE FUNCTION korva_rt.least(a anycompatible, b anycompatible, c anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+SELECT CASE WHEN a IS NULL OR b IS NULL OR c IS NULL THEN NULL ELSE LEAST(a, b, c) END
+$$)",
+        R"(CREATE FUNCTION korva_rt.greatest(VARIADIC v anycompatiblearray) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
 SELECT CASE WHEN array_position(v, NULL) IS NULL THEN (SELECT max(x) FROM unnest(v) AS x) END
 $$)",
             R"(CREATE FUNCTION korva_rt.least(VARIADIC v anycompatiblearray) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$

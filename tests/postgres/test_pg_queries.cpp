@@ -171,7 +171,9 @@ TEST_F(PgQueries, BuiltinsKeepOracleMeanings)
          "ltrim('xxy', 'x'), replace('abc', 'b'), replace('abc', null, 'z'), chr(65) || "
          "ascii('a') from dual",
          {"007\t007\ta\tx\ty\tac\tabc\tA97"}},
-        {"select greatest(1, 3, 2), least('b', 'a'), greatest(1, null) from dual", {"3\ta\tNULL"}},
+        {"select greatest(1, 3, 2), least('b', 'a'), greatest(1, null), least(4, 3, 2, 1), "
+         "greatest(1, 2, 3, null) from dual",
+         {"3\ta\tNULL\t1\tNULL"}},
         {"select count(nvl2(logotipo, 1, null)), nvl2(max(razao_social), 'x', 'vazio') from "
          "korva_fis.empresa",
          {"0\tvazio"}},
