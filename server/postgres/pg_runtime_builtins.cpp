@@ -70,7 +70,30 @@ $$)",
             "CREATE OPERATOR korva_rt.- (LEFTARG = timestamp, RIGHTARG = timestamp, FUNCTION = "
             "korva_rt.date_difference)",
 
-            R"(CREATE FUNCTION korva_rt.nvl2(v %T, a anycompatible, b anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+            // LIKE on a number or a date reads its text, as Oracle does (a pick list's filter on
+        // a code column: CODIGO LIKE '12%').
+        R"(CREATE FUNCTION korva_rt.like_text(a numeric, pattern text) RETURNS boolean LANGUAGE sql STABLE AS $$
+SELECT korva_rt.to_char(a) LIKE pattern
+$$)",
+        R"(CREATE FUNCTION korva_rt.like_text(a timestamp, pattern text) RETURNS boolean LANGUAGE sql STABLE AS $$
+SELECT korva_rt.to_char(a) LIKE pattern
+$$)",
+        R"(CREATE FUNCTION korva_rt.not_like_text(a numeric, pattern text) RETURNS boolean LANGUAGE sql STABLE AS $$
+SELECT korva_rt.to_char(a) NOT LIKE pattern
+$$)",
+        R"(CREATE FUNCTION korva_rt.not_like_text(a timestamp, pattern text) RETURNS boolean LANGUAGE sql STABLE AS $$
+SELECT korva_rt.to_char(a) NOT LIKE pattern
+$$)",
+        "CREATE OPERATOR korva_rt.~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = "
+        "korva_rt.like_text)",
+        "CREATE OPERATOR korva_rt.~~ (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = "
+        "korva_rt.like_text)",
+        "CREATE OPERATOR korva_rt.!~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = "
+        "korva_rt.not_like_text)",
+        "CREATE OPERATOR korva_rt.!~~ (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = "
+        "korva_rt.not_like_text)",
+
+        R"(CREATE FUNCTION korva_rt.nvl2(v %T, a anycompatible, b anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
 SELECT CASE WHEN v IS NOT NULL THEN a ELSE b END
 $$)",
             // Two or three values (the usual calls) in one expression PostgreSQL writes into the

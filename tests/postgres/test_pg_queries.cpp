@@ -179,6 +179,9 @@ TEST_F(PgQueries, BuiltinsKeepOracleMeanings)
          {"0\tvazio"}},
         {"select lpad('7') from dual", {"ERROR ORA-06553: PLS-306"}},
         {"select user, count(*) from dual where sysdate = SYSDATE", {"KORVA\t1"}},
+        {"select count(*) from dual where 12 like '1%' and sysdate like '15/12/%' and 0.5 not "
+         "like '0%' and upper(dummy) like 'X'",
+         {"1"}},
         {"select 1 from dual union select 2 from dual minus select 2 from dual", {"1"}},
         {"select case when dummy < 'a' then 'bytes' end, max(dummy || 'a'), min(lower(dummy) || "
          "'É') from dual group by dummy order by lower(dummy) || 'x'",
