@@ -118,17 +118,16 @@ SELECT CASE WHEN array_position(v, NULL) IS NULL THEN (SELECT min(x) FROM unnest
 $$)",
 
             // Text.
-            R"(CREATE FUNCTION korva_rt.substr(v %T, p numeric, l numeric) RETURNS text LANGUAGE plpgsql STABLE AS $$
-DECLARE t text := korva_rt.to_char(v); pos integer; len integer;
-BEGIN
-  IF t IS NULL OR p IS NULL OR l IS NULL THEN RETURN NULL; END IF;
-  pos := pg_catalog.trunc(greatest(least(p, 32767), -32767));
-  len := pg_catalog.trunc(greatest(least(l, 32767), 0));
-  IF pos = 0 THEN pos := 1; END IF;
-  IF pos < 0 THEN pos := char_length(t) + pos + 1; END IF;
-  IF pos < 1 OR pos > char_length(t) OR len < 1 THEN RETURN NULL; END IF;
-  RETURN NULLIF(pg_catalog.substr(t, pos, len), '');
-END $$)",
+            // One expression PostgreSQL writes into the statement (no call per row): the start
+            // and length whole, clamped to Oracle's longest text.
+            R"(CREATE FUNCTION korva_rt.text_part(t text, p integer, l integer) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+SELECT CASE WHEN l < 1 OR p > char_length(t) OR -p > char_length(t) THEN NULL
+            ELSE NULLIF(pg_catalog.substr(t, CASE WHEN p = 0 THEN 1 WHEN p < 0 THEN char_length(t) + p + 1 ELSE p END, l), '') END
+$$)",
+            R"(CREATE FUNCTION korva_rt.substr(v %T, p numeric, l numeric) RETURNS text LANGUAGE sql STABLE AS $$
+SELECT korva_rt.text_part(korva_rt.to_char(v), pg_catalog.trunc(LEAST(GREATEST(p, -32767), 32767))::integer,
+                          pg_catalog.trunc(LEAST(GREATEST(l, 0), 32767))::integer)
+$$)",
             R"(CREATE FUNCTION korva_rt.substr(v %T, p numeric) RETURNS text LANGUAGE sql STABLE AS $$
 SELECT korva_rt.substr(v, p, 32767)
 $$)",

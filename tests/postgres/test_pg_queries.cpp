@@ -167,6 +167,9 @@ TEST_F(PgQueries, BuiltinsKeepOracleMeanings)
          "substr('abcdef', -3, 2), substr('abc', 0, 2), instr('banana', 'an', 1, 2), "
          "instr('banana', 'a', -1) from dual",
          {"AÇÃO\téça\tJoão Da Silva-2x\t3\tde\tab\t4\t6"}},
+        {"select substr('abc', -5), substr('abc', 2, 0), substr(12345, 2, 3), substr('abc', 1.9, "
+         "2.9), substr('abc', null), nvl(substr('abc', 4), 'nulo') from dual",
+         {"NULL\tNULL\t234\tab\tNULL\tnulo"}},
         {"select lpad('7', 3, '0'), lpad(7, 3, '0'), rpad('ab', 1), trim('  x  '), "
          "ltrim('xxy', 'x'), replace('abc', 'b'), replace('abc', null, 'z'), chr(65) || "
          "ascii('a') from dual",
