@@ -284,19 +284,58 @@ bool isWholeLiteral(const Node& n)
            n.text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// A target whose numbers are decimal keeps the chain infix; only a whole literal next to an
-// operator becomes a decimal, so that 10/4 is 2.5 and 9999999999*9999999999 does not overflow
-// the target's integers.
+// A target whose numbers are decimal keeps the chain infix, and every whole literal becomes a
+// decimal, as Oracle's are: 10/4 is 2.5, 9999999999*9999999999 does not overflow the target's
+// integers, and nvl(:x, 0) reads :x as a number with a fraction. Not a position in ORDER BY,
+// nor a count of rows (FETCH, OFFSET, a window frame), nor anything in DDL (types). A NULL
+// beside an operator is a decimal too.
+bool endsItem(const Nodes& seq, int k)
+{
+    if (k < 0)
+        return true;
+    const Node& n = seq[static_cast<size_t>(k)];
+    return n.isPunct(',') || n.isWord("ASC") || n.isWord("DESC") ||
+           (!n.group && n.kind == TokenKind::Word &&
+            upper(n.text).find("NULLS") != std::string::npos);
+}
+
+bool countsRows(const Node& n)
+{
+    static constexpr std::string_view kWords[] = {
+        "FETCH", "FIRST", "NEXT", "OFFSET", "LIMIT", "ROWS", "ROW", "PRECEDING", "FOLLOWING"};
+    for (auto w : kWords)
+        if (n.isWord(w))
+            return true;
+    return false;
+}
+
 void decimalLiterals(Nodes& seq)
 {
+    bool orderBy = false;
     for (int i = 0; i < static_cast<int>(seq.size()); ++i) {
         Node& n = seq[static_cast<size_t>(i)];
-        if (!isWholeLiteral(n))
+        if (n.isWord("ORDER")) {
+            const int by = nextSignificant(seq, i + 1);
+            orderBy = by >= 0 && seq[static_cast<size_t>(by)].isWord("BY");
             continue;
+        }
         const int before = prevSignificant(seq, i - 1);
         const int after = nextSignificant(seq, i + 1);
-        if ((before >= 0 && isArithmetic(seq[static_cast<size_t>(before)])) ||
-            (after >= 0 && isArithmetic(seq[static_cast<size_t>(after)])))
+        if (n.isWord("NULL")) { // NULL + NULL is a number, as on Oracle
+            if ((before >= 0 && isArithmetic(seq[static_cast<size_t>(before)])) ||
+                (after >= 0 && isArithmetic(seq[static_cast<size_t>(after)])))
+                n.text = "NULL::numeric";
+            continue;
+        }
+        if (!isWholeLiteral(n))
+            continue;
+        const bool position = orderBy && before >= 0 &&
+                              (seq[static_cast<size_t>(before)].isWord("BY") ||
+                               seq[static_cast<size_t>(before)].isPunct(',')) &&
+                              endsItem(seq, after);
+        const bool rows = (before >= 0 && countsRows(seq[static_cast<size_t>(before)])) ||
+                          (after >= 0 && countsRows(seq[static_cast<size_t>(after)]));
+        if (!position && !rows)
             n.text += "::numeric";
     }
 }
@@ -306,7 +345,8 @@ void decimalLiterals(Nodes& seq)
 void ruleArithmetic(Nodes& seq, RuleContext& ctx)
 {
     if (ctx.target.chainFunction().empty()) {
-        decimalLiterals(seq);
+        if (!ctx.ddl)
+            decimalLiterals(seq);
         return;
     }
     rewriteChains(seq, isArithmetic, [&](const Chain& chain) -> std::optional<Nodes> {

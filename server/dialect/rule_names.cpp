@@ -52,8 +52,31 @@ bool endsFromClause(const std::string& u)
 
 } // namespace
 
+namespace {
+
+// On a target that folds unquoted names to lower case, a quoted name in capitals is the same
+// name as unquoted, as on Oracle ("CODIGO" is CODIGO).
+void unquoteCapitals(Nodes& seq)
+{
+    for (Node& n : seq) {
+        if (n.group || n.kind != TokenKind::QuotedIdent)
+            continue;
+        const std::string name = unquote(n.text);
+        bool capitals = !name.empty() && name[0] >= 'A' && name[0] <= 'Z';
+        for (char c : name)
+            capitals = capitals && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                                    c == '$' || c == '#');
+        if (capitals && !isReservedWord(name))
+            n = Node{TokenKind::Word, name, n.offset};
+    }
+}
+
+} // namespace
+
 void ruleNames(Nodes& seq, RuleContext& ctx)
 {
+    if (ctx.target.aliasEveryColumn())
+        unquoteCapitals(seq);
     bool inFrom = false;
     bool tableNext = false;
     bool aliasable = false;
@@ -65,7 +88,11 @@ void ruleNames(Nodes& seq, RuleContext& ctx)
         if (n.isBlank())
             continue;
         if (n.group) {
-            tableNext = false; // a sub-select in FROM; its alias follows
+            // A sub-select in FROM; its alias follows, or the target may need one made.
+            if (tableNext && aliasable && n.isParen() && ctx.target.namesSubqueries() &&
+                !aliasFollows(seq, i + 1))
+                edits.insert(i + 1, {Node::word(" KORVA_FROM_" + std::to_string(i))});
+            tableNext = false;
             continue;
         }
         if (n.isPunct(',')) {

@@ -65,15 +65,15 @@ $$)",
 
             // Oracle's default text of a number: plain, no trailing zeros, ".5" and "-.25".
             R"(CREATE FUNCTION korva_rt.number_text(v numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$
-SELECT CASE WHEN length(t) > 64 THEN upper(btrim(pg_catalog.to_char(v, '9.99999999999999EEEE')))
-            WHEN t LIKE '0.%' THEN substr(t, 2)
-            WHEN t LIKE '-0.%' THEN '-' || substr(t, 3)
+SELECT CASE WHEN pg_catalog.length(t) > 64 THEN pg_catalog.upper(pg_catalog.btrim(pg_catalog.to_char(v, '9.99999999999999EEEE')))
+            WHEN t LIKE '0.%' THEN pg_catalog.substr(t, 2)
+            WHEN t LIKE '-0.%' THEN '-' || pg_catalog.substr(t, 3)
             ELSE t END
 FROM (SELECT trim_scale(v)::text AS t) AS n
 $$)",
             // Oracle's text of a number read back: the session's decimal character only.
             R"(CREATE FUNCTION korva_rt.nls_number(t text) RETURNS numeric LANGUAGE plpgsql STABLE AS $$
-DECLARE s text := replace(t, ' ', ''); d text := korva_rt.nls_decimal();
+DECLARE s text := pg_catalog.replace(t, ' ', ''); d text := korva_rt.nls_decimal();
 BEGIN
   IF s IS NULL OR s = '' THEN RETURN NULL; END IF;
   s := translate(s, d || '.,xX', '.!!!!');

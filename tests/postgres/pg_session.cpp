@@ -10,6 +10,24 @@
 
 namespace korva::test {
 
+namespace {
+
+constexpr Oid kNumericOid = 1700;
+
+// A numeric as the C API gives it: no trailing zeros after the point.
+std::string plainNumber(std::string v)
+{
+    if (v.find('.') == std::string::npos)
+        return v;
+    while (v.back() == '0')
+        v.pop_back();
+    if (v.back() == '.')
+        v.pop_back();
+    return v;
+}
+
+} // namespace
+
 std::string errorText(const PGresult* result)
 {
     const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
@@ -29,7 +47,7 @@ std::string errorText(const PGresult* result)
     return "ERROR " + code + ": " + (message ? message : "");
 }
 
-PgSession::PgSession()
+PgSession::PgSession() : m_database("LOCALE_PROVIDER icu ICU_LOCALE 'pt-BR'")
 {
     if (!m_database.ok())
         return;
@@ -92,12 +110,12 @@ std::string PgSession::exec(const std::string& pgText)
 
 std::vector<std::string> PgSession::run(const std::string& oracleText,
                                         const std::map<std::string, std::string>& binds,
-                                        bool headers)
+                                        bool headers, const sql::SchemaHints* hints)
 {
     std::vector<std::string> rows;
     sql::Translation translation;
     try {
-        translation = sql::translate(oracleText, sql::Target::PostgreSQL);
+        translation = sql::translate(oracleText, sql::Target::PostgreSQL, hints);
     } catch (const sql::Error& e) {
         return {std::string("ERROR ") + e.what()};
     }
@@ -135,9 +153,12 @@ std::vector<std::string> PgSession::run(const std::string& oracleText,
             }
             for (int row = 0; row < PQntuples(r); ++row) {
                 std::string line;
-                for (int c = 0; c < columns; ++c)
-                    line += (c ? "\t" : "") +
-                            std::string(PQgetisnull(r, row, c) ? "NULL" : PQgetvalue(r, row, c));
+                for (int c = 0; c < columns; ++c) {
+                    std::string value = PQgetisnull(r, row, c) ? "NULL" : PQgetvalue(r, row, c);
+                    if (PQftype(r, c) == kNumericOid && !PQgetisnull(r, row, c))
+                        value = plainNumber(value);
+                    line += (c ? "\t" : "") + value;
+                }
                 rows.push_back(line);
             }
         }

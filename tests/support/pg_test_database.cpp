@@ -40,14 +40,15 @@ std::string pgCluster()
     return c;
 }
 
-PgTestDatabase::PgTestDatabase()
+PgTestDatabase::PgTestDatabase(const std::string& options)
 {
     static std::atomic<int> counter{0};
     const std::string cluster = pgCluster();
     if (cluster.empty())
         return;
     m_name = "korva_t" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-    if (!adminCommand("CREATE DATABASE " + m_name + " TEMPLATE template0 ENCODING 'UTF8'"))
+    if (!adminCommand("CREATE DATABASE " + m_name + " TEMPLATE template0 ENCODING 'UTF8' " +
+                      options))
         return;
     // The cluster's string names the maintenance database; a later dbname wins in libpq.
     m_conninfo = cluster + " dbname=" + m_name;

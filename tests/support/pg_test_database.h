@@ -13,8 +13,9 @@ std::string pgCluster();
 class PgTestDatabase
 {
 public:
-    // Creates a database with a name unique to this process and call.
-    PgTestDatabase();
+    // Creates a database with a name unique to this process and call; options are added to
+    // its CREATE DATABASE (a locale, for instance).
+    explicit PgTestDatabase(const std::string& options = {});
     ~PgTestDatabase();
     PgTestDatabase(const PgTestDatabase&) = delete;
     PgTestDatabase& operator=(const PgTestDatabase&) = delete;
