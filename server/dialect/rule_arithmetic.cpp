@@ -287,7 +287,8 @@ bool isWholeLiteral(const Node& n)
 // A target whose numbers are decimal keeps the chain infix, and every whole literal becomes a
 // decimal, as Oracle's are: 10/4 is 2.5, 9999999999*9999999999 does not overflow the target's
 // integers, and nvl(:x, 0) reads :x as a number with a fraction. Not a position in ORDER BY,
-// nor a count of rows (FETCH, OFFSET, a window frame), nor anything in DDL (types).
+// nor a count of rows (FETCH, OFFSET, a window frame), nor anything in DDL (types). A NULL
+// beside an operator is a decimal too.
 bool endsItem(const Nodes& seq, int k)
 {
     if (k < 0)
@@ -318,10 +319,16 @@ void decimalLiterals(Nodes& seq)
             orderBy = by >= 0 && seq[static_cast<size_t>(by)].isWord("BY");
             continue;
         }
-        if (!isWholeLiteral(n))
-            continue;
         const int before = prevSignificant(seq, i - 1);
         const int after = nextSignificant(seq, i + 1);
+        if (n.isWord("NULL")) { // NULL + NULL is a number, as on Oracle
+            if ((before >= 0 && isArithmetic(seq[static_cast<size_t>(before)])) ||
+                (after >= 0 && isArithmetic(seq[static_cast<size_t>(after)])))
+                n.text = "NULL::numeric";
+            continue;
+        }
+        if (!isWholeLiteral(n))
+            continue;
         const bool position = orderBy && before >= 0 &&
                               (seq[static_cast<size_t>(before)].isWord("BY") ||
                                seq[static_cast<size_t>(before)].isPunct(',')) &&

@@ -119,6 +119,33 @@ Node decodeCase(Node& call)
     return out;
 }
 
+// nvl2(x, a, b) as CASE WHEN x IS NOT NULL THEN a ELSE b END, whatever x's type.
+Node nvl2Case(Node& call)
+{
+    std::vector<Nodes> args(1);
+    for (Node& n : call.children) {
+        if (n.isPunct(','))
+            args.emplace_back();
+        else
+            args.back().push_back(std::move(n));
+    }
+    if (args.size() != 3)
+        throw Error(6553, "PLS-306: wrong number or types of arguments in call to 'NVL2'",
+                    call.offset);
+    Node out{TokenKind::Word, "CASE"};
+    out.group = true;
+    out.close = "END";
+    out.children.push_back(Node::word(" WHEN "));
+    out.children.push_back(Node::paren(std::move(args[0])));
+    out.children.push_back(Node::word(" IS NOT NULL THEN "));
+    for (Node& n : args[1])
+        out.children.push_back(std::move(n));
+    out.children.push_back(Node::word(" ELSE "));
+    for (Node& n : args[2])
+        out.children.push_back(std::move(n));
+    return out;
+}
+
 } // namespace
 
 void ruleBuiltins(Nodes& seq, RuleContext& ctx)
@@ -136,8 +163,9 @@ void ruleBuiltins(Nodes& seq, RuleContext& ctx)
         const std::string name = upper(n.text);
         if (ctx.hints && takesDates(name))
             markDateArguments(seq[static_cast<size_t>(k)], ctx);
-        if (name == "DECODE" && ctx.target.decodeAsCase()) {
-            edits.replace(i, k + 1, {decodeCase(seq[static_cast<size_t>(k)])});
+        if ((name == "DECODE" || name == "NVL2") && ctx.target.conditionalsAsCase()) {
+            Node& call = seq[static_cast<size_t>(k)];
+            edits.replace(i, k + 1, {name == "DECODE" ? decodeCase(call) : nvl2Case(call)});
             i = k;
             continue;
         }

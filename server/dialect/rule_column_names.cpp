@@ -80,9 +80,19 @@ bool hasAlias(const Nodes& seq, int from, int to)
 
 namespace {
 
+// Names on such a target hold at most 63 bytes: a longer alias is cut there, at a character's
+// start, as the target itself would cut it (with a notice on every statement).
+constexpr size_t kMaxNameBytes = 63;
+
 // The alias as finished text: "NAME".
-Node finishedAlias(const std::string& name)
+Node finishedAlias(std::string name)
 {
+    if (name.size() > kMaxNameBytes) {
+        size_t cut = kMaxNameBytes;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
     return Node::raw(TokenKind::Unknown, "\"" + name + "\"");
 }
 

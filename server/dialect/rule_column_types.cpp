@@ -283,6 +283,58 @@ void fitUpdate(Nodes& seq, int update, const SchemaHints& hints, const RuleConte
     edits.apply(seq);
 }
 
+// INSERT ... VALUES into a session table whose columns convert text by the session's
+// national settings (TargetDialect::convertedColumns): each such value wrapped in its function.
+void convertSessionValues(Nodes& seq, int into, const RuleContext& ctx)
+{
+    const int t = next(seq, into + 1);
+    if (t < 0 || !isName(seq[static_cast<size_t>(t)]))
+        return;
+    const auto columns = ctx.target.convertedColumns(nameOf(seq[static_cast<size_t>(t)]));
+    if (columns.empty())
+        return;
+    std::vector<std::string> functions;
+    int k = next(seq, t + 1);
+    if (k >= 0 && seq[static_cast<size_t>(k)].isParen() &&
+        !startsQuery(seq[static_cast<size_t>(k)])) {
+        const Nodes& list = seq[static_cast<size_t>(k)].children;
+        for (const auto& [from, to] : commaParts(list, 0, static_cast<int>(list.size()))) {
+            const int last = prevSignificant(list, to - 1);
+            if (last < from || !isName(list[static_cast<size_t>(last)]))
+                return;
+            const std::string name = nameOf(list[static_cast<size_t>(last)]);
+            const auto c = std::find_if(columns.begin(), columns.end(),
+                                        [&](const auto& col) { return col.first == name; });
+            functions.push_back(c == columns.end() ? std::string() : c->second);
+        }
+        k = next(seq, k + 1);
+    } else {
+        for (const auto& c : columns)
+            functions.push_back(c.second);
+    }
+    if (k < 0 || !seq[static_cast<size_t>(k)].isWord("VALUES"))
+        return;
+    for (int i = k + 1; i < static_cast<int>(seq.size()); ++i) {
+        Node& row = seq[static_cast<size_t>(i)];
+        if (!row.isParen()) {
+            if (!row.isBlank() && !row.isPunct(','))
+                break;
+            continue;
+        }
+        const auto parts = commaParts(row.children, 0, static_cast<int>(row.children.size()));
+        if (parts.size() != functions.size())
+            continue; // the engine reports the mismatch
+        SeqEdits edits;
+        for (size_t p = 0; p < parts.size(); ++p)
+            if (!functions[p].empty())
+                edits.replace(parts[p].first, parts[p].second,
+                              {Node::word(functions[p]),
+                               Node::paren(Nodes(row.children.begin() + parts[p].first,
+                                                 row.children.begin() + parts[p].second))});
+        edits.apply(row.children);
+    }
+}
+
 // Oracle spellings of column types the target does not read, in the column list of CREATE
 // TABLE: NUMBER(*) is NUMBER, NUMBER(*,s) is NUMBER(38,s), VARCHAR2(n CHAR) and VARCHAR2(n BYTE)
 // are VARCHAR2(n) (lengths count characters either way).
@@ -366,9 +418,14 @@ void ruleColumnTypes(Nodes& seq, RuleContext& ctx)
                 }
         return;
     }
+    const int first = nextSignificant(seq, 0);
+    if (first >= 0 && seq[static_cast<size_t>(first)].isWord("INSERT")) {
+        const int into = next(seq, first + 1);
+        if (into >= 0 && seq[static_cast<size_t>(into)].isWord("INTO"))
+            convertSessionValues(seq, into, ctx);
+    }
     if (!ctx.hints || ctx.hints->limitedTables.empty() || ctx.target.numberColumnFunction().empty())
         return;
-    const int first = nextSignificant(seq, 0);
     if (first < 0)
         return;
     if (seq[static_cast<size_t>(first)].isWord("INSERT")) {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace korva::sql {
 
@@ -51,8 +53,17 @@ public:
         (void)args;
         return {};
     }
-    // Whether decode(...) is written as a CASE expression rather than a call.
-    virtual bool decodeAsCase() const { return false; }
+    // Whether decode(...) and nvl2(...) are written as CASE expressions rather than calls.
+    virtual bool conditionalsAsCase() const { return false; }
+    // INSERT ... VALUES into a session table that reads text in the session's national format:
+    // its columns in order, each with the function converting what is written to it ("" for
+    // none); empty for any other table (target name, upper case).
+    virtual std::vector<std::pair<std::string, std::string>>
+    convertedColumns(std::string_view targetTableUpper) const
+    {
+        (void)targetTableUpper;
+        return {};
+    }
     // Whether every select-list item of the outer query is aliased with its Oracle name
     // (quoted), because the target folds unquoted names to lower case.
     virtual bool aliasEveryColumn() const { return false; }

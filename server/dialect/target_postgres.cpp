@@ -124,8 +124,8 @@ public:
     std::string chainFunction() const override { return {}; }
     std::string concatFunction() const override { return "korva_rt.concat"; }
     std::string dateFunction() const override { return "korva_rt.date_value"; }
-    std::string numberColumnFunction() const override { return {}; }
-    std::string textColumnFunction() const override { return {}; }
+    std::string numberColumnFunction() const override { return "korva_rt.fit_number"; }
+    std::string textColumnFunction() const override { return "korva_rt.fit_text"; }
     std::string sessionNow() const override { return "korva_rt.sysdate()"; }
     std::string sessionUser() const override { return "korva_rt.session_user()"; }
     std::string columnType(std::string_view u, std::string_view args) const override
@@ -138,7 +138,9 @@ public:
             return "text COLLATE \"C\"";
         if (u == "NUMBER" || u == "NUMERIC" || u == "DECIMAL" || u == "DEC")
             return a.empty() ? "numeric" : "numeric(" + a + ")";
-        if (u == "INTEGER" || u == "INT" || u == "SMALLINT" || u == "FLOAT")
+        if (u == "INTEGER" || u == "INT" || u == "SMALLINT")
+            return "numeric(38,0)"; // Oracle's INTEGER is NUMBER(38): a fraction is rounded
+        if (u == "FLOAT")
             return "numeric";
         if (u == "DATE")
             return "timestamp(0) without time zone";
@@ -146,7 +148,19 @@ public:
             return "bytea";
         return {};
     }
-    bool decodeAsCase() const override { return true; }
+    bool conditionalsAsCase() const override { return true; }
+    // Oracle converts text written to KORVA.CLAUSULA_IN's number and date by the session's
+    // national settings (the embedded server's session trigger does the same).
+    std::vector<std::pair<std::string, std::string>>
+    convertedColumns(std::string_view table) const override
+    {
+        if (table != "PG_TEMP.KORVA__CLAUSULA_IN")
+            return {};
+        return {{"CHAVE", ""},
+                {"NUMERO", "korva_rt.nls_number"},
+                {"DATA", "korva_rt.nls_date"},
+                {"CARACTER", ""}};
+    }
     bool aliasEveryColumn() const override { return true; }
     bool namesSubqueries() const override { return true; }
 };

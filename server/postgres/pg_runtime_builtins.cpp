@@ -70,10 +70,47 @@ $$)",
             "CREATE OPERATOR korva_rt.- (LEFTARG = timestamp, RIGHTARG = timestamp, FUNCTION = "
             "korva_rt.date_difference)",
 
-            R"(CREATE FUNCTION korva_rt.nvl2(v %T, a anycompatible, b anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+            // LIKE on a number or a date reads its text, as Oracle does (a pick list's filter on
+        // a code column: CODIGO LIKE '12%').
+        R"(CREATE FUNCTION korva_rt.like_text(a numeric, pattern text) RETURNS boolean LANGUAGE sql STABLE AS $$
+SELECT korva_rt.to_char(a) LIKE pattern
+$$)",
+        R"(CREATE FUNCTION korva_rt.like_text(a timestamp, pattern text) RETURNS boolean LANGUAGE sql STABLE AS $$
+SELECT korva_rt.to_char(a) LIKE pattern
+$$)",
+        R"(CREATE FUNCTION korva_rt.not_like_text(a numeric, pattern text) RETURNS boolean LANGUAGE sql STABLE AS $$
+SELECT korva_rt.to_char(a) NOT LIKE pattern
+$$)",
+        R"(CREATE FUNCTION korva_rt.not_like_text(a timestamp, pattern text) RETURNS boolean LANGUAGE sql STABLE AS $$
+SELECT korva_rt.to_char(a) NOT LIKE pattern
+$$)",
+        "CREATE OPERATOR korva_rt.~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = "
+        "korva_rt.like_text)",
+        "CREATE OPERATOR korva_rt.~~ (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = "
+        "korva_rt.like_text)",
+        "CREATE OPERATOR korva_rt.!~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = "
+        "korva_rt.not_like_text)",
+        "CREATE OPERATOR korva_rt.!~~ (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = "
+        "korva_rt.not_like_text)",
+
+        R"(CREATE FUNCTION korva_rt.nvl2(v %T, a anycompatible, b anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
 SELECT CASE WHEN v IS NOT NULL THEN a ELSE b END
 $$)",
-            R"(CREATE FUNCTION korva_rt.greatest(VARIADIC v anycompatiblearray) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+            // Two or three values (the usual calls) in one expression PostgreSQL writes into the
+        // statement; more through an array.
+        R"(CREATE FUNCTION korva_rt.greatest(a anycompatible, b anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL ELSE GREATEST(a, b) END
+$$)",
+        R"(CREATE FUNCTION korva_rt.greatest(a anycompatible, b anycompatible, c anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+SELECT CASE WHEN a IS NULL OR b IS NULL OR c IS NULL THEN NULL ELSE GREATEST(a, b, c) END
+$$)",
+        R"(CREATE FUNCTION korva_rt.least(a anycompatible, b anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL ELSE LEAST(a, b) END
+$$)",
+        R"(CREATE FUNCTION korva_rt.least(a anycompatible, b anycompatible, c anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+SELECT CASE WHEN a IS NULL OR b IS NULL OR c IS NULL THEN NULL ELSE LEAST(a, b, c) END
+$$)",
+        R"(CREATE FUNCTION korva_rt.greatest(VARIADIC v anycompatiblearray) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
 SELECT CASE WHEN array_position(v, NULL) IS NULL THEN (SELECT max(x) FROM unnest(v) AS x) END
 $$)",
             R"(CREATE FUNCTION korva_rt.least(VARIADIC v anycompatiblearray) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
@@ -81,17 +118,16 @@ SELECT CASE WHEN array_position(v, NULL) IS NULL THEN (SELECT min(x) FROM unnest
 $$)",
 
             // Text.
-            R"(CREATE FUNCTION korva_rt.substr(v %T, p numeric, l numeric) RETURNS text LANGUAGE plpgsql STABLE AS $$
-DECLARE t text := korva_rt.to_char(v); pos integer; len integer;
-BEGIN
-  IF t IS NULL OR p IS NULL OR l IS NULL THEN RETURN NULL; END IF;
-  pos := pg_catalog.trunc(greatest(least(p, 32767), -32767));
-  len := pg_catalog.trunc(greatest(least(l, 32767), 0));
-  IF pos = 0 THEN pos := 1; END IF;
-  IF pos < 0 THEN pos := char_length(t) + pos + 1; END IF;
-  IF pos < 1 OR pos > char_length(t) OR len < 1 THEN RETURN NULL; END IF;
-  RETURN NULLIF(pg_catalog.substr(t, pos, len), '');
-END $$)",
+            // One expression PostgreSQL writes into the statement (no call per row): the start
+            // and length whole, clamped to Oracle's longest text.
+            R"(CREATE FUNCTION korva_rt.text_part(t text, p integer, l integer) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+SELECT CASE WHEN l < 1 OR p > char_length(t) OR -p > char_length(t) THEN NULL
+            ELSE NULLIF(pg_catalog.substr(t, CASE WHEN p = 0 THEN 1 WHEN p < 0 THEN char_length(t) + p + 1 ELSE p END, l), '') END
+$$)",
+            R"(CREATE FUNCTION korva_rt.substr(v %T, p numeric, l numeric) RETURNS text LANGUAGE sql STABLE AS $$
+SELECT korva_rt.text_part(korva_rt.to_char(v), pg_catalog.trunc(LEAST(GREATEST(p, -32767), 32767))::integer,
+                          pg_catalog.trunc(LEAST(GREATEST(l, 0), 32767))::integer)
+$$)",
             R"(CREATE FUNCTION korva_rt.substr(v %T, p numeric) RETURNS text LANGUAGE sql STABLE AS $$
 SELECT korva_rt.substr(v, p, 32767)
 $$)",
@@ -200,7 +236,52 @@ $$)",
 SELECT pg_catalog.ascii(korva_rt.to_char(v))::numeric
 $$)",
 
-            // Numbers.
+            // A call with too few arguments is PLS-306, as on the embedded server.
+        R"(CREATE FUNCTION korva_rt.lpad(v %T) RETURNS text LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM korva_rt.raise_ora(6553, 'PLS-306: wrong number or types of arguments in call to ''LPAD''');
+  RETURN NULL;
+END $$)",
+        R"(CREATE FUNCTION korva_rt.rpad(v %T) RETURNS text LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM korva_rt.raise_ora(6553, 'PLS-306: wrong number or types of arguments in call to ''RPAD''');
+  RETURN NULL;
+END $$)",
+        R"(CREATE FUNCTION korva_rt.instr(v %T) RETURNS numeric LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM korva_rt.raise_ora(6553, 'PLS-306: wrong number or types of arguments in call to ''INSTR''');
+  RETURN NULL;
+END $$)",
+        R"(CREATE FUNCTION korva_rt.substr(v %T) RETURNS text LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM korva_rt.raise_ora(6553, 'PLS-306: wrong number or types of arguments in call to ''SUBSTR''');
+  RETURN NULL;
+END $$)",
+
+        // What INSERT and UPDATE write to NUMBER(p,s) and VARCHAR2(n) columns, with Oracle's
+        // messages naming the column (PostgreSQL's own types would refuse without naming it).
+        R"(CREATE FUNCTION korva_rt.fit_number(v numeric, p integer, s integer, name text) RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE r numeric;
+BEGIN
+  IF v IS NULL THEN RETURN NULL; END IF;
+  r := pg_catalog.round(v, s);
+  IF pg_catalog.abs(r) >= pg_catalog.power(10::numeric, p - s) THEN
+    PERFORM korva_rt.raise_ora(1438, 'value larger than specified precision allowed for this column ('
+      || trim_scale(v)::text || ' into ' || name || ' NUMBER(' || p || ',' || s || '))');
+  END IF;
+  RETURN r;
+END $$)",
+        R"(CREATE FUNCTION korva_rt.fit_text(v %T, n integer, name text) RETURNS text LANGUAGE plpgsql STABLE AS $$
+DECLARE t text := korva_rt.to_char(v);
+BEGIN
+  IF char_length(t) > n THEN
+    PERFORM korva_rt.raise_ora(12899, 'value too large for column "' || pg_catalog.replace(name, '.', '"."')
+      || '" (actual: ' || char_length(t) || ', maximum: ' || n || ')');
+  END IF;
+  RETURN t;
+END $$)",
+
+        // Numbers.
             R"(CREATE FUNCTION korva_rt.round(v numeric, places numeric DEFAULT 0) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
 SELECT pg_catalog.round(v, pg_catalog.trunc(places)::integer)
 $$)",
@@ -234,6 +315,10 @@ BEGIN
     PERFORM korva_rt.raise_ora(1428, 'argument ''' || korva_rt.number_text(a) || ''' is out of range');
   END IF;
   IF a = 0 AND b < 0 THEN PERFORM korva_rt.raise_ora(1426, 'numeric overflow'); END IF;
+  IF b < 0 AND b = pg_catalog.trunc(b) THEN
+    -- the reciprocal of the whole power, to 40 places (2^-22 is .0000002384185791015625)
+    RETURN trim_scale(1.0000000000000000000000000000000000000000 / pg_catalog.power(a, -b));
+  END IF;
   RETURN trim_scale(pg_catalog.power(a, b));
 END $$)",
 

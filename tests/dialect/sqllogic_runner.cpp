@@ -8,8 +8,15 @@
 //   connection <name>            later records run on that connection (opened on first use)
 //   user <NAME>                  later new connections open as that user
 //
-// Lines starting with '#' are comments. Usage: korva-sqllogic FILE.test
+// Lines starting with '#' are comments. A record preceded by "skipif postgresql" (with a
+// comment saying why) runs on the embedded server only.
+//
+// Usage: korva-sqllogic [--postgres] FILE.test. With --postgres the demo database is made with
+// korva_create_database in a fresh database of the PostgreSQL cluster that KORVA_TEST_PG names,
+// dropped at the end.
 #include "korva/dbi.h"
+
+#include <libpq-fe.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,26 +63,77 @@ bool startsWith(const std::string& s, const std::string& p)
     return s.rfind(p, 0) == 0;
 }
 
+// Runs one command on the cluster's maintenance database; "" when it succeeds.
+std::string clusterCommand(const std::string& cluster, const std::string& sql)
+{
+    PGconn* c = PQconnectdb(cluster.c_str());
+    std::string error;
+    if (PQstatus(c) != CONNECTION_OK) {
+        error = PQerrorMessage(c);
+    } else {
+        PGresult* r = PQexec(c, sql.c_str());
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            error = PQerrorMessage(c);
+        PQclear(r);
+    }
+    PQfinish(c);
+    return error;
+}
+
+// A fresh database on the test cluster, dropped when the runner ends.
+struct PgDatabase
+{
+    std::string cluster, name;
+    ~PgDatabase()
+    {
+        if (!name.empty())
+            clusterCommand(cluster, "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: korva-sqllogic FILE.test\n");
+    const bool postgres = argc == 3 && std::string(argv[1]) == "--postgres";
+    if (argc != 2 && !postgres) {
+        std::fprintf(stderr, "usage: korva-sqllogic [--postgres] FILE.test\n");
         return 2;
     }
-    std::ifstream in(argv[1]);
+    const char* file = argv[argc - 1];
+    std::ifstream in(file);
     if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "cannot read %s\n", file);
         return 2;
     }
     const auto dir =
         std::filesystem::temp_directory_path() / ("korva-sqllogic-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    const std::string dbPath = (dir / "test.db").string();
+    std::string dbPath = (dir / "test.db").string();
+    PgDatabase pg;
+    if (postgres) {
+        const char* cluster = std::getenv("KORVA_TEST_PG");
+        if (!cluster || !*cluster) {
+            std::fprintf(stderr, "KORVA_TEST_PG is not set: run the tests with ./run test, which "
+                                 "starts a PostgreSQL cluster for them\n");
+            return 2;
+        }
+        pg.cluster = cluster;
+        const std::string name = "korva_sl" + std::to_string(getpid());
+        const std::string error = clusterCommand(
+            pg.cluster, "CREATE DATABASE " + name + " TEMPLATE template0 ENCODING 'UTF8'");
+        if (!error.empty()) {
+            std::fprintf(stderr, "cannot create the test database: %s\n", error.c_str());
+            return 2;
+        }
+        pg.name = name;
+        // The cluster's string names the maintenance database; a later dbname wins in libpq.
+        dbPath = pg.cluster + " dbname=" + name;
+    }
     setenv("KORVA_ROLE_PASSWORD", "senha-de-teste", 1);
     char err[512];
     if (korva_create_database(dbPath.c_str(), 1, 0, err, sizeof err) != KORVA_OK) {
+        std::filesystem::remove_all(dir);
         std::fprintf(stderr, "cannot create the test database: %s\n", err);
         return 2;
     }
@@ -86,7 +144,7 @@ int main(int argc, char** argv)
     auto connection = [&]() {
         korva_db*& db = connections[current];
         if (!db && korva_open(dbPath.c_str(), user.c_str(), &db) != KORVA_OK) {
-            std::fprintf(stderr, "cannot open %s: %s\n", dbPath.c_str(), korva_errmsg(db));
+            std::fprintf(stderr, "cannot open the test database: %s\n", korva_errmsg(db));
             std::exit(2);
         }
         return db;
@@ -97,12 +155,17 @@ int main(int argc, char** argv)
     int lineNo = 0;
     auto fail = [&](const Record& r, const std::string& why) {
         ++failures;
-        std::fprintf(stderr, "%s:%d: %s\n  SQL: %s\n", argv[1], r.line, why.c_str(), r.sql.c_str());
+        std::fprintf(stderr, "%s:%d: %s\n  SQL: %s\n", file, r.line, why.c_str(), r.sql.c_str());
     };
+    bool skip = false; // the next record is for the embedded server only
     while (std::getline(in, line)) {
         ++lineNo;
         if (line.empty() || line[0] == '#')
             continue;
+        if (line == "skipif postgresql") {
+            skip = postgres;
+            continue;
+        }
         if (startsWith(line, "connection ")) {
             current = line.substr(11);
             continue;
@@ -117,7 +180,7 @@ int main(int argc, char** argv)
         head >> r.kind;
         std::getline(head >> std::ws, r.arg);
         if (r.kind != "statement" && r.kind != "query") {
-            std::fprintf(stderr, "%s:%d: unknown record '%s'\n", argv[1], lineNo, line.c_str());
+            std::fprintf(stderr, "%s:%d: unknown record '%s'\n", file, lineNo, line.c_str());
             return 2;
         }
         r.colnames = r.kind == "query" && r.arg.find("colnames") != std::string::npos;
@@ -134,6 +197,10 @@ int main(int argc, char** argv)
                 r.expected.push_back(line);
             else
                 r.sql += (r.sql.empty() ? "" : "\n") + line;
+        }
+        if (skip) {
+            skip = false;
+            continue;
         }
         ++records;
         korva_db* db = connection();
@@ -176,6 +243,7 @@ int main(int argc, char** argv)
     for (auto& [name, db] : connections)
         korva_close(db);
     std::filesystem::remove_all(dir);
-    std::printf("%s: %d records, %d failed\n", argv[1], records, failures);
+    std::printf("%s%s: %d records, %d failed\n", file, postgres ? " (PostgreSQL)" : "", records,
+                failures);
     return failures ? 1 : 0;
 }

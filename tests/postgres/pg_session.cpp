@@ -110,12 +110,12 @@ std::string PgSession::exec(const std::string& pgText)
 
 std::vector<std::string> PgSession::run(const std::string& oracleText,
                                         const std::map<std::string, std::string>& binds,
-                                        bool headers)
+                                        bool headers, const sql::SchemaHints* hints)
 {
     std::vector<std::string> rows;
     sql::Translation translation;
     try {
-        translation = sql::translate(oracleText, sql::Target::PostgreSQL);
+        translation = sql::translate(oracleText, sql::Target::PostgreSQL, hints);
     } catch (const sql::Error& e) {
         return {std::string("ERROR ") + e.what()};
     }

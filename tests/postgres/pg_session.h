@@ -3,6 +3,7 @@
 // PostgreSQL, and Oracle statements run through the translator with their answers as text.
 #pragma once
 
+#include "dialect/translator.h"
 #include "pg_test_database.h"
 
 #include <libpq-fe.h>
@@ -32,7 +33,7 @@ public:
     // "ERROR ORA-nnnnn: message" (the runtime's own errors) or "ERROR <SQLSTATE>: message".
     std::vector<std::string> run(const std::string& oracleText,
                                  const std::map<std::string, std::string>& binds = {},
-                                 bool headers = false);
+                                 bool headers = false, const sql::SchemaHints* hints = nullptr);
 
 private:
     PgTestDatabase m_database;

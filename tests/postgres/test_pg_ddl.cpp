@@ -60,13 +60,14 @@ TEST(PgNames, ServerObjectsAndBindsAsTheBackendNamesThem)
 
 TEST(PgNames, CreateStatementsInPostgresTypes)
 {
-    EXPECT_EQ(pg("CREATE TABLE KORVA_GER.T (A NUMBER(15,2) PRIMARY KEY, B NUMBER(4), C NUMBER, "
-                 "D INTEGER, E VARCHAR2(60 CHAR), F DATE DEFAULT SYSDATE, G BLOB, H CLOB, "
-                 "I NUMBER(*,2), CONSTRAINT T_UK UNIQUE (B, C))"),
-              "CREATE TABLE korva_ger.t (A numeric(15,2) PRIMARY KEY NOT NULL, B numeric(4), "
-              "C numeric, D numeric, E varchar(60) COLLATE \"C\", F timestamp(0) without time "
-              "zone DEFAULT korva_rt.date_value(korva_rt.sysdate()), G bytea, H text COLLATE "
-              "\"C\", I numeric(38,2), CONSTRAINT T_UK UNIQUE (B, C))");
+    EXPECT_EQ(
+        pg("CREATE TABLE KORVA_GER.T (A NUMBER(15,2) PRIMARY KEY, B NUMBER(4), C NUMBER, "
+           "D INTEGER, E VARCHAR2(60 CHAR), F DATE DEFAULT SYSDATE, G BLOB, H CLOB, "
+           "I NUMBER(*,2), CONSTRAINT T_UK UNIQUE (B, C))"),
+        "CREATE TABLE korva_ger.t (A numeric(15,2) PRIMARY KEY NOT NULL, B numeric(4), "
+        "C numeric, D numeric(38,0), E varchar(60) COLLATE \"C\", F timestamp(0) without time "
+        "zone DEFAULT korva_rt.date_value(korva_rt.sysdate()), G bytea, H text COLLATE "
+        "\"C\", I numeric(38,2), CONSTRAINT T_UK UNIQUE (B, C))");
     EXPECT_EQ(pg("create unique index korva_mat.almox_nome on korva_mat.almoxarifado (nome)"),
               "CREATE UNIQUE INDEX almox_nome ON korva_mat.almoxarifado (NOME)");
 }
@@ -126,11 +127,71 @@ TEST_F(PgTables, ColumnsHoldValuesAsOracleTypesDo)
         {"update korva_ger.tipos set codigo = null where codigo = 2", "ERROR 23502"},
         {"insert into korva_ger.tipos (codigo) values (1)", "ERROR 23505"},
     };
+    // INTEGER is Oracle's NUMBER(38): a fraction is rounded away.
+    ASSERT_EQ(run("CREATE TABLE KORVA_GER.INTEIROS (I INTEGER)"), std::vector<std::string>{});
+    ASSERT_EQ(run("insert into korva_ger.inteiros values (1.5)"), std::vector<std::string>{});
+    EXPECT_EQ(run("select i from korva_ger.inteiros"), std::vector<std::string>{"2"});
     for (const auto& r : refused) {
         const std::vector<std::string> result = run(r.sql);
         ASSERT_EQ(result.size(), 1u) << r.sql;
         EXPECT_EQ(result[0].rfind(r.state, 0), 0u) << r.sql << "\n  " << result[0];
     }
+}
+
+TEST_F(PgTables, WritesPastAColumnsTypeNameTheColumnWhenTheSchemaIsKnown)
+{
+    ASSERT_EQ(run("CREATE TABLE KORVA_GER.LIMITES (ID NUMBER(4), TAXA NUMBER(4,2), CODIGO "
+                  "VARCHAR2(3))"),
+              std::vector<std::string>{});
+    sql::SchemaHints hints;
+    hints.limitedTables["KORVA_GER.LIMITES"] = {{"ID", sql::columnLimit("NUMBER(4)")},
+                                                {"TAXA", sql::columnLimit("NUMBER(4,2)")},
+                                                {"CODIGO", sql::columnLimit("VARCHAR2(3)")}};
+    const struct
+    {
+        const char* sql;
+        const char* answer;
+    } cases[] = {
+        {"insert into korva_ger.limites (id, taxa) values (1, 99.995)",
+         "ERROR ORA-01438: value larger than specified precision allowed for this column (99.995 "
+         "into KORVA_GER.LIMITES.TAXA NUMBER(4,2))"},
+        {"insert into korva_ger.limites select 2, 1, 'ação!' from dual",
+         "ERROR ORA-12899: value too large for column \"KORVA_GER\".\"LIMITES\".\"CODIGO\" "
+         "(actual: 5, maximum: 3)"},
+        {"insert into korva_ger.limites values (3, 9.994, 'ção')", ""},
+        {"update korva_ger.limites set codigo = codigo || 'x' where id = 3",
+         "ERROR ORA-12899: value too large for column \"KORVA_GER\".\"LIMITES\".\"CODIGO\" "
+         "(actual: 4, maximum: 3)"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> got = s_session->run(c.sql, {}, false, &hints);
+        if (!*c.answer)
+            EXPECT_EQ(got, std::vector<std::string>{}) << c.sql;
+        else
+            EXPECT_TRUE(got.size() == 1 && got[0].rfind(c.answer, 0) == 0)
+                << c.sql << "\n  got: " << (got.empty() ? "" : got[0]);
+    }
+    EXPECT_EQ(run("select id, taxa, codigo from korva_ger.limites"),
+              std::vector<std::string>{"3\t9.99\tção"});
+}
+
+TEST_F(PgTables, SessionListsReadTextInTheSessionsNationalFormat)
+{
+    ASSERT_EQ(s_session->exec("CREATE TEMP TABLE korva__clausula_in (chave numeric NOT NULL, "
+                              "numero numeric, data timestamp(0), caracter varchar(4000))"),
+              "");
+    ASSERT_EQ(s_session->exec("SELECT set_config('korva.nls_decimal', ',', false)"), "");
+    EXPECT_EQ(run("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (3, ' -12,25 ')"),
+              std::vector<std::string>{});
+    EXPECT_EQ(run("INSERT INTO KORVA.CLAUSULA_IN VALUES (3, NULL, '15/12/2026', 'x')"),
+              std::vector<std::string>{});
+    EXPECT_EQ(run("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (4, '1.5')")[0].rfind(
+                  "ERROR ORA-01722", 0),
+              0u);
+    ASSERT_EQ(s_session->exec("SELECT set_config('korva.nls_decimal', '.', false)"), "");
+    EXPECT_EQ(run("select numero, data, caracter from korva.clausula_in where chave = 3 order by "
+                  "numero"),
+              (std::vector<std::string>{"-12.25\tNULL\tNULL", "NULL\t2026-12-15 00:00:00\tx"}));
 }
 
 TEST_F(PgTables, TextSortsAndComparesInByteOrder)

@@ -57,6 +57,9 @@ TEST_F(PgQueries, NumbersAreDecimalAndDivisionIsReal)
         {"select round(2.675, 2), round(-0.005, 2), trunc(2.679, 2), round(1234.5, -2), mod(7, 0), "
          "mod(-7, 3), power(2, 10), floor(-1.5), ceil(1.2), abs(-3), sign(-2) from dual",
          {"2.68\t-0.01\t2.67\t1200\t7\t-1\t1024\t-2\t2\t3\t-1"}},
+        {"select null + null, 1 + null, -null from dual", {"NULL\tNULL\tNULL"}},
+        {"select power(2, -22), power(1.5, 13), power(-0.1, 3) from dual",
+         {"0.0000002384185791015625\t194.6195068359375\t-0.001"}},
         {"select 1/0 from dual", {"ERROR 22012"}},
         {"select sqrt(-1) from dual", {"ERROR ORA-01428"}},
         {"select power(-8, 0.5) from dual", {"ERROR ORA-01428"}},
@@ -87,6 +90,11 @@ TEST_F(PgQueries, ResultColumnsAreNamedAsOracleNamesThem)
                              {}, true),
               (Rows{"ABC\tAbc\tCódigo\tDUMMY\tDUMMY\tCOUNT(*)\tNVL(DUMMY,'X')\tDUMMY",
                     "1\t2\t3\tX\tX\t1\tX\tX"}));
+    // PostgreSQL keeps 63 bytes of a name: a long heading is cut there, between characters.
+    const std::vector<std::string> cut = s_session->run(
+        "select 'çççççççççççççççççççççççççççççççççççççççççççççççççç' from dual", {}, true);
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_EQ(cut[0], "'ççççççççççççççççççççççççççççççç");
     // An alias still names its column in ORDER BY, written either way.
     check({
         {"select dummy x, 2 y from dual union select 'A', 1 from dual order by x desc",
@@ -159,12 +167,24 @@ TEST_F(PgQueries, BuiltinsKeepOracleMeanings)
          "substr('abcdef', -3, 2), substr('abc', 0, 2), instr('banana', 'an', 1, 2), "
          "instr('banana', 'a', -1) from dual",
          {"AÇÃO\téça\tJoão Da Silva-2x\t3\tde\tab\t4\t6"}},
+        {"select substr('abc', -5), substr('abc', 2, 0), substr(12345, 2, 3), substr('abc', 1.9, "
+         "2.9), substr('abc', null), nvl(substr('abc', 4), 'nulo') from dual",
+         {"NULL\tNULL\t234\tab\tNULL\tnulo"}},
         {"select lpad('7', 3, '0'), lpad(7, 3, '0'), rpad('ab', 1), trim('  x  '), "
          "ltrim('xxy', 'x'), replace('abc', 'b'), replace('abc', null, 'z'), chr(65) || "
          "ascii('a') from dual",
          {"007\t007\ta\tx\ty\tac\tabc\tA97"}},
-        {"select greatest(1, 3, 2), least('b', 'a'), greatest(1, null) from dual", {"3\ta\tNULL"}},
+        {"select greatest(1, 3, 2), least('b', 'a'), greatest(1, null), least(4, 3, 2, 1), "
+         "greatest(1, 2, 3, null) from dual",
+         {"3\ta\tNULL\t1\tNULL"}},
+        {"select count(nvl2(logotipo, 1, null)), nvl2(max(razao_social), 'x', 'vazio') from "
+         "korva_fis.empresa",
+         {"0\tvazio"}},
+        {"select lpad('7') from dual", {"ERROR ORA-06553: PLS-306"}},
         {"select user, count(*) from dual where sysdate = SYSDATE", {"KORVA\t1"}},
+        {"select count(*) from dual where 12 like '1%' and sysdate like '15/12/%' and 0.5 not "
+         "like '0%' and upper(dummy) like 'X'",
+         {"1"}},
         {"select 1 from dual union select 2 from dual minus select 2 from dual", {"1"}},
         {"select case when dummy < 'a' then 'bytes' end, max(dummy || 'a'), min(lower(dummy) || "
          "'É') from dual group by dummy order by lower(dummy) || 'x'",
