@@ -309,11 +309,27 @@ bool countsRows(const Node& n)
     return false;
 }
 
+// Window functions whose offsets and counts the target takes as integers only.
+bool countsInArguments(const Node& n)
+{
+    return n.isWord("LAG") || n.isWord("LEAD") || n.isWord("NTILE") || n.isWord("NTH_VALUE");
+}
+
 void decimalLiterals(Nodes& seq)
 {
     bool orderBy = false;
     for (int i = 0; i < static_cast<int>(seq.size()); ++i) {
         Node& n = seq[static_cast<size_t>(i)];
+        if (countsInArguments(n)) {
+            // Its arguments were seen first (children before parents): whole again.
+            const int args = nextSignificant(seq, i + 1);
+            if (args >= 0 && seq[static_cast<size_t>(args)].isParen())
+                for (Node& a : seq[static_cast<size_t>(args)].children)
+                    if (!a.group && a.kind == TokenKind::Number && a.text.size() > 9 &&
+                        a.text.compare(a.text.size() - 9, 9, "::numeric") == 0)
+                        a.text.resize(a.text.size() - 9);
+            continue;
+        }
         if (n.isWord("ORDER")) {
             const int by = nextSignificant(seq, i + 1);
             orderBy = by >= 0 && seq[static_cast<size_t>(by)].isWord("BY");

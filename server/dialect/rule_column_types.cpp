@@ -244,7 +244,7 @@ void fitInsert(Nodes& seq, int into, const SchemaHints& hints, const RuleContext
             else if (!n.isBlank() && !n.isPunct(','))
                 break;
         }
-    } else if (startsQuery(seq[static_cast<size_t>(k)])) {
+    } else if (startsQuery(seq[static_cast<size_t>(k)]) && ctx.target.fitsQueries()) {
         fitQuery(seq, k, targets, fit);
     }
 }

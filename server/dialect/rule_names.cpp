@@ -54,6 +54,32 @@ bool endsFromClause(const std::string& u)
 
 namespace {
 
+// PostgreSQL's reserved words that a column could be named (quoted) after.
+bool isTargetKeyword(const std::string& u)
+{
+    static constexpr std::string_view kWords[] = {
+        "USER",         "CURRENT_USER", "SESSION_USER", "CURRENT_DATE", "CURRENT_TIME",
+        "CURRENT_ROLE", "LOCALTIME",    "ANALYSE",      "ANALYZE",      "ARRAY",
+        "ASYMMETRIC",   "BOTH",         "CAST",         "CHECK",        "COLLATE",
+        "COLUMN",       "CONSTRAINT",   "CREATE",       "DEFAULT",      "DEFERRABLE",
+        "DO",           "FALSE",        "FOREIGN",      "GRANT",        "INITIALLY",
+        "LATERAL",      "LEADING",      "ONLY",         "PLACING",      "PRIMARY",
+        "REFERENCES",   "SOME",         "SYMMETRIC",    "TABLE",        "TO",
+        "TRAILING",     "TRUE",         "UNIQUE",       "VARIADIC"};
+    for (auto w : kWords)
+        if (u == w)
+            return true;
+    return false;
+}
+
+std::string lowerName(std::string s)
+{
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
 // On a target that folds unquoted names to lower case, a quoted name in capitals is the same
 // name as unquoted, as on Oracle ("CODIGO" is CODIGO).
 void unquoteCapitals(Nodes& seq)
@@ -66,7 +92,11 @@ void unquoteCapitals(Nodes& seq)
         for (char c : name)
             capitals = capitals && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
                                     c == '$' || c == '#');
-        if (capitals && !isReservedWord(name))
+        if (!capitals)
+            continue;
+        if (isReservedWord(name) || isTargetKeyword(name)) // "USER": quoted, as the target folds it
+            n.text = "\"" + lowerName(name) + "\"";
+        else
             n = Node{TokenKind::Word, name, n.offset};
     }
 }

@@ -42,6 +42,9 @@ public:
     // (rounding to s places, ORA-01438, ORA-12899); "" when the target's types do it.
     virtual std::string numberColumnFunction() const = 0;
     virtual std::string textColumnFunction() const = 0;
+    // Whether INSERT ... SELECT is fitted too (through a common table expression, whose
+    // columns some targets type as text where the query leaves them open: a bind, a NULL).
+    virtual bool fitsQueries() const { return true; }
     // SYSDATE and user inside DDL (a view, a default), where binds are not allowed.
     virtual std::string sessionNow() const = 0;
     virtual std::string sessionUser() const = 0;

@@ -126,6 +126,8 @@ public:
     std::string dateFunction() const override { return "korva_rt.date_value"; }
     std::string numberColumnFunction() const override { return "korva_rt.fit_number"; }
     std::string textColumnFunction() const override { return "korva_rt.fit_text"; }
+    // PostgreSQL's own types check what INSERT ... SELECT writes (without the column's name).
+    bool fitsQueries() const override { return false; }
     std::string sessionNow() const override { return "korva_rt.sysdate()"; }
     std::string sessionUser() const override { return "korva_rt.session_user()"; }
     std::string columnType(std::string_view u, std::string_view args) const override

@@ -71,46 +71,46 @@ $$)",
             "korva_rt.date_difference)",
 
             // LIKE on a number or a date reads its text, as Oracle does (a pick list's filter on
-        // a code column: CODIGO LIKE '12%').
-        R"(CREATE FUNCTION korva_rt.like_text(a numeric, pattern text) RETURNS boolean LANGUAGE sql STABLE AS $$
+            // a code column: CODIGO LIKE '12%').
+            R"(CREATE FUNCTION korva_rt.like_text(a numeric, pattern text) RETURNS boolean LANGUAGE sql STABLE AS $$
 SELECT korva_rt.to_char(a) LIKE pattern
 $$)",
-        R"(CREATE FUNCTION korva_rt.like_text(a timestamp, pattern text) RETURNS boolean LANGUAGE sql STABLE AS $$
+            R"(CREATE FUNCTION korva_rt.like_text(a timestamp, pattern text) RETURNS boolean LANGUAGE sql STABLE AS $$
 SELECT korva_rt.to_char(a) LIKE pattern
 $$)",
-        R"(CREATE FUNCTION korva_rt.not_like_text(a numeric, pattern text) RETURNS boolean LANGUAGE sql STABLE AS $$
+            R"(CREATE FUNCTION korva_rt.not_like_text(a numeric, pattern text) RETURNS boolean LANGUAGE sql STABLE AS $$
 SELECT korva_rt.to_char(a) NOT LIKE pattern
 $$)",
-        R"(CREATE FUNCTION korva_rt.not_like_text(a timestamp, pattern text) RETURNS boolean LANGUAGE sql STABLE AS $$
+            R"(CREATE FUNCTION korva_rt.not_like_text(a timestamp, pattern text) RETURNS boolean LANGUAGE sql STABLE AS $$
 SELECT korva_rt.to_char(a) NOT LIKE pattern
 $$)",
-        "CREATE OPERATOR korva_rt.~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = "
-        "korva_rt.like_text)",
-        "CREATE OPERATOR korva_rt.~~ (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = "
-        "korva_rt.like_text)",
-        "CREATE OPERATOR korva_rt.!~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = "
-        "korva_rt.not_like_text)",
-        "CREATE OPERATOR korva_rt.!~~ (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = "
-        "korva_rt.not_like_text)",
+            "CREATE OPERATOR korva_rt.~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = "
+            "korva_rt.like_text)",
+            "CREATE OPERATOR korva_rt.~~ (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = "
+            "korva_rt.like_text)",
+            "CREATE OPERATOR korva_rt.!~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = "
+            "korva_rt.not_like_text)",
+            "CREATE OPERATOR korva_rt.!~~ (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = "
+            "korva_rt.not_like_text)",
 
-        R"(CREATE FUNCTION korva_rt.nvl2(v %T, a anycompatible, b anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+            R"(CREATE FUNCTION korva_rt.nvl2(v %T, a anycompatible, b anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
 SELECT CASE WHEN v IS NOT NULL THEN a ELSE b END
 $$)",
             // Two or three values (the usual calls) in one expression PostgreSQL writes into the
-        // statement; more through an array.
-        R"(CREATE FUNCTION korva_rt.greatest(a anycompatible, b anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+            // statement; more through an array.
+            R"(CREATE FUNCTION korva_rt.greatest(a anycompatible, b anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
 SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL ELSE GREATEST(a, b) END
 $$)",
-        R"(CREATE FUNCTION korva_rt.greatest(a anycompatible, b anycompatible, c anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+            R"(CREATE FUNCTION korva_rt.greatest(a anycompatible, b anycompatible, c anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
 SELECT CASE WHEN a IS NULL OR b IS NULL OR c IS NULL THEN NULL ELSE GREATEST(a, b, c) END
 $$)",
-        R"(CREATE FUNCTION korva_rt.least(a anycompatible, b anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+            R"(CREATE FUNCTION korva_rt.least(a anycompatible, b anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
 SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL ELSE LEAST(a, b) END
 $$)",
-        R"(CREATE FUNCTION korva_rt.least(a anycompatible, b anycompatible, c anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+            R"(CREATE FUNCTION korva_rt.least(a anycompatible, b anycompatible, c anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
 SELECT CASE WHEN a IS NULL OR b IS NULL OR c IS NULL THEN NULL ELSE LEAST(a, b, c) END
 $$)",
-        R"(CREATE FUNCTION korva_rt.greatest(VARIADIC v anycompatiblearray) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+            R"(CREATE FUNCTION korva_rt.greatest(VARIADIC v anycompatiblearray) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
 SELECT CASE WHEN array_position(v, NULL) IS NULL THEN (SELECT max(x) FROM unnest(v) AS x) END
 $$)",
             R"(CREATE FUNCTION korva_rt.least(VARIADIC v anycompatiblearray) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
@@ -237,30 +237,30 @@ SELECT pg_catalog.ascii(korva_rt.to_char(v))::numeric
 $$)",
 
             // A call with too few arguments is PLS-306, as on the embedded server.
-        R"(CREATE FUNCTION korva_rt.lpad(v %T) RETURNS text LANGUAGE plpgsql AS $$
+            R"(CREATE FUNCTION korva_rt.lpad(v %T) RETURNS text LANGUAGE plpgsql AS $$
 BEGIN
   PERFORM korva_rt.raise_ora(6553, 'PLS-306: wrong number or types of arguments in call to ''LPAD''');
   RETURN NULL;
 END $$)",
-        R"(CREATE FUNCTION korva_rt.rpad(v %T) RETURNS text LANGUAGE plpgsql AS $$
+            R"(CREATE FUNCTION korva_rt.rpad(v %T) RETURNS text LANGUAGE plpgsql AS $$
 BEGIN
   PERFORM korva_rt.raise_ora(6553, 'PLS-306: wrong number or types of arguments in call to ''RPAD''');
   RETURN NULL;
 END $$)",
-        R"(CREATE FUNCTION korva_rt.instr(v %T) RETURNS numeric LANGUAGE plpgsql AS $$
+            R"(CREATE FUNCTION korva_rt.instr(v %T) RETURNS numeric LANGUAGE plpgsql AS $$
 BEGIN
   PERFORM korva_rt.raise_ora(6553, 'PLS-306: wrong number or types of arguments in call to ''INSTR''');
   RETURN NULL;
 END $$)",
-        R"(CREATE FUNCTION korva_rt.substr(v %T) RETURNS text LANGUAGE plpgsql AS $$
+            R"(CREATE FUNCTION korva_rt.substr(v %T) RETURNS text LANGUAGE plpgsql AS $$
 BEGIN
   PERFORM korva_rt.raise_ora(6553, 'PLS-306: wrong number or types of arguments in call to ''SUBSTR''');
   RETURN NULL;
 END $$)",
 
-        // What INSERT and UPDATE write to NUMBER(p,s) and VARCHAR2(n) columns, with Oracle's
-        // messages naming the column (PostgreSQL's own types would refuse without naming it).
-        R"(CREATE FUNCTION korva_rt.fit_number(v numeric, p integer, s integer, name text) RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$
+            // What INSERT and UPDATE write to NUMBER(p,s) and VARCHAR2(n) columns, with Oracle's
+            // messages naming the column (PostgreSQL's own types would refuse without naming it).
+            R"(CREATE FUNCTION korva_rt.fit_number(v numeric, p integer, s integer, name text) RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE r numeric;
 BEGIN
   IF v IS NULL THEN RETURN NULL; END IF;
@@ -271,6 +271,11 @@ BEGIN
   END IF;
   RETURN r;
 END $$)",
+            // A text typed as such (not a literal) is read with a '.' decimal point, as the
+        // embedded server reads text into an ordinary table's NUMBER column.
+        R"(CREATE FUNCTION korva_rt.fit_number(v text, p integer, s integer, name text) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
+SELECT korva_rt.fit_number(NULLIF(v, '')::numeric, p, s, name)
+$$)",
         R"(CREATE FUNCTION korva_rt.fit_text(v %T, n integer, name text) RETURNS text LANGUAGE plpgsql STABLE AS $$
 DECLARE t text := korva_rt.to_char(v);
 BEGIN
@@ -281,7 +286,7 @@ BEGIN
   RETURN t;
 END $$)",
 
-        // Numbers.
+            // Numbers.
             R"(CREATE FUNCTION korva_rt.round(v numeric, places numeric DEFAULT 0) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
 SELECT pg_catalog.round(v, pg_catalog.trunc(places)::integer)
 $$)",

@@ -63,13 +63,12 @@ $$)",
 SELECT v
 $$)",
 
-            // Oracle's default text of a number: plain, no trailing zeros, ".5" and "-.25".
+            // Oracle's default text of a number: plain, no trailing zeros, ".5" and "-.25"; one
+            // expression, so PostgreSQL writes it into the statement.
             R"(CREATE FUNCTION korva_rt.number_text(v numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$
-SELECT CASE WHEN pg_catalog.length(t) > 64 THEN pg_catalog.upper(pg_catalog.btrim(pg_catalog.to_char(v, '9.99999999999999EEEE')))
-            WHEN t LIKE '0.%' THEN pg_catalog.substr(t, 2)
-            WHEN t LIKE '-0.%' THEN '-' || pg_catalog.substr(t, 3)
-            ELSE t END
-FROM (SELECT trim_scale(v)::text AS t) AS n
+SELECT CASE WHEN pg_catalog.length(trim_scale(v)::text) > 64
+            THEN pg_catalog.upper(pg_catalog.btrim(pg_catalog.to_char(v, '9.99999999999999EEEE')))
+            ELSE regexp_replace(trim_scale(v)::text, '^(-?)0\.', '\1.') END
 $$)",
             // Oracle's text of a number read back: the session's decimal character only.
             R"(CREATE FUNCTION korva_rt.nls_number(t text) RETURNS numeric LANGUAGE plpgsql STABLE AS $$

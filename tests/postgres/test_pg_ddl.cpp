@@ -155,24 +155,29 @@ TEST_F(PgTables, WritesPastAColumnsTypeNameTheColumnWhenTheSchemaIsKnown)
         {"insert into korva_ger.limites (id, taxa) values (1, 99.995)",
          "ERROR ORA-01438: value larger than specified precision allowed for this column (99.995 "
          "into KORVA_GER.LIMITES.TAXA NUMBER(4,2))"},
-        {"insert into korva_ger.limites select 2, 1, 'ação!' from dual",
+        {"insert into korva_ger.limites values (2, 1, 'ação!')",
          "ERROR ORA-12899: value too large for column \"KORVA_GER\".\"LIMITES\".\"CODIGO\" "
          "(actual: 5, maximum: 3)"},
+        // INSERT ... SELECT is left to PostgreSQL's own types: binds and NULLs keep the
+        // column's type; past the length is still refused.
+        {"insert into korva_ger.limites (id, taxa, codigo) select :id, :taxa, null from dual", ""},
+        {"insert into korva_ger.limites select 5, 1, 'abcd' from dual", "ERROR 22001"},
         {"insert into korva_ger.limites values (3, 9.994, 'ção')", ""},
         {"update korva_ger.limites set codigo = codigo || 'x' where id = 3",
          "ERROR ORA-12899: value too large for column \"KORVA_GER\".\"LIMITES\".\"CODIGO\" "
          "(actual: 4, maximum: 3)"},
     };
     for (const auto& c : cases) {
-        const std::vector<std::string> got = s_session->run(c.sql, {}, false, &hints);
+        const std::vector<std::string> got =
+            s_session->run(c.sql, {{"id", "4"}, {"taxa", "1.234"}}, false, &hints);
         if (!*c.answer)
             EXPECT_EQ(got, std::vector<std::string>{}) << c.sql;
         else
             EXPECT_TRUE(got.size() == 1 && got[0].rfind(c.answer, 0) == 0)
                 << c.sql << "\n  got: " << (got.empty() ? "" : got[0]);
     }
-    EXPECT_EQ(run("select id, taxa, codigo from korva_ger.limites"),
-              std::vector<std::string>{"3\t9.99\tção"});
+    EXPECT_EQ(run("select id, taxa, codigo from korva_ger.limites order by id"),
+              (std::vector<std::string>{"3\t9.99\tção", "4\t1.23\tNULL"}));
 }
 
 TEST_F(PgTables, SessionListsReadTextInTheSessionsNationalFormat)

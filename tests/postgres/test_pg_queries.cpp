@@ -103,6 +103,10 @@ TEST_F(PgQueries, ResultColumnsAreNamedAsOracleNamesThem)
          {"A\t1", "X\t2"}},
         {"select x from (select dummy x from dual) order by x", {"X"}},
         {"select \"Código\" from (select dummy \"Código\" from dual)", {"X"}},
+        {"select \"USER\", \"DUMMY\" from (select dummy \"USER\", dummy from dual)", {"X\tX"}},
+        {"select n, lag(n, 1, 0) over (order by n), ntile(2) over (order by n) from (select 1 n "
+         "from dual union all select 2 from dual) order by n",
+         {"1\t0\t1", "2\t1\t2"}},
         {"with t as (select 1 n from dual union all select 2 from dual) select n, n * 2 dobro "
          "from t order by dobro desc",
          {"2\t4", "1\t2"}},
