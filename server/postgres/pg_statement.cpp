@@ -163,18 +163,28 @@ PgResult PgStatement::compile(size_t index)
         // A bind whose type nothing in the statement fixes (:a + :b), or that two places read
         // as two types (:t + 1 and 'L-' || :t), is a number, as Oracle reads it: the binds are
         // made numbers one by one until the statement compiles, and a text bound to one of
-        // them then reads as a number too.
+        // them then reads as a number too. A bind that cannot be a number (compared with a
+        // date or a text elsewhere) is tried as a date, else left for the statement to type.
+        // A date bound at run time goes as a date whatever was guessed here.
         types.assign(step.binds.size(), 0);
         for (size_t i = 0; i < step.binds.size() && !described; ++i) {
             const std::string& name = step.binds[i];
-            types[i] = name == sql::kSysdateBind ? kTimestamp
-                       : name == sql::kUserBind  ? kText
-                                                 : kNumeric;
-            try {
-                describe();
-            } catch (const sql::Error&) {
-                if (!ambiguous())
-                    throw;
+            const std::vector<unsigned> guesses =
+                name == sql::kSysdateBind ? std::vector<unsigned>{kTimestamp}
+                : name == sql::kUserBind  ? std::vector<unsigned>{kText}
+                                          : std::vector<unsigned>{kNumeric, kTimestamp};
+            for (unsigned guess : guesses) {
+                types[i] = guess;
+                try {
+                    describe();
+                    break;
+                } catch (const sql::Error&) {
+                    if (m_connection.lost())
+                        throw;
+                    if (ambiguous())
+                        break; // this guess holds; another bind is still open
+                    types[i] = 0;
+                }
             }
         }
         if (!described)
