@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,15 @@ private:
 
 korva_db* openPostgresDatabase(const std::string& server, int scale)
 {
+    // The database lives as long as the run and nobody enables its role: a random password
+    // unless one is set, so creation needs no deployment file.
+    if (!std::getenv("KORVA_ROLE_PASSWORD")) {
+        std::random_device random;
+        std::string password = "bench";
+        for (int i = 0; i < 4; ++i)
+            password += std::to_string(random());
+        ::setenv("KORVA_ROLE_PASSWORD", password.c_str(), 0);
+    }
     char err[1024] = "";
     QElapsedTimer timer;
     timer.start();
