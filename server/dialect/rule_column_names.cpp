@@ -175,6 +175,8 @@ void ruleColumnNames(Nodes& seq, RuleContext& ctx)
         if (!end && !seq[static_cast<size_t>(j)].isPunct(','))
             continue;
         const int last = prevSignificant(seq, j - 1);
+        if (allItems && last >= start && isStar(seq, start, j))
+            ctx.starColumns = true;
         if (allItems && last >= start && !isStar(seq, start, j)) {
             if (hasAlias(seq, start, j)) {
                 Node& alias = seq[static_cast<size_t>(last)];

@@ -41,6 +41,7 @@ struct RuleContext
     bool ddl = false;               // CREATE / DROP: names are being defined, not looked up
     const SchemaHints* hints = nullptr;
     int depth = 0; // nesting level of the sequence a rule is working on (applyDeep keeps it)
+    bool starColumns = false; // set by ruleColumnNames (Step::starColumns)
     std::unordered_map<std::string, size_t> knownBinds; // name -> 1-based place in binds
 
     void addBind(const std::string& lowerName);

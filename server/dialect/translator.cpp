@@ -81,7 +81,7 @@ Step translateStatement(std::string_view text, const std::vector<Token>& tokens,
                         size_t end, Step::Kind kind, const TargetDialect& target,
                         BindCollector& allBinds, const SchemaHints* hints)
 {
-    RuleContext ctx{target, {}, kind == Step::Kind::Ddl, hints, 0, {}};
+    RuleContext ctx{target, {}, kind == Step::Kind::Ddl, hints, 0, false, {}};
     Nodes tree = buildTree(text, tokens, begin, end);
     applyDeep(tree, ctx, ruleUnsupported);
     if (kind == Step::Kind::Query)
@@ -102,6 +102,7 @@ Step translateStatement(std::string_view text, const std::vector<Token>& tokens,
     step.kind = kind;
     step.text = emit(tree);
     step.binds = ctx.binds;
+    step.starColumns = ctx.starColumns;
     for (const auto& b : ctx.binds)
         if (b != kSysdateBind && b != kUserBind)
             allBinds.add(b);

@@ -80,6 +80,10 @@ struct Step
     std::string text; // target-dialect statement; binds written by the target's bindMarker
     std::vector<std::string> binds; // distinct bind names used by text, lower case, no ':'
     std::string role, password;     // SetRole
+    // PostgreSQL: the outer select list holds a '*' (or 't.*'), whose columns PostgreSQL names
+    // as the tables were created, in lower case; every other column carries its Oracle name as
+    // a quoted alias. The connection gives a name without capitals in capitals.
+    bool starColumns = false;
 };
 
 struct Translation

@@ -43,6 +43,15 @@ TEST(PgNames, ServerObjectsAndBindsAsTheBackendNamesThem)
               (std::vector<std::string>{"b", "a", sql::kSysdateBind, sql::kUserBind}));
     EXPECT_NE(t.steps[0].text.find("FROM korva.dual"), std::string::npos) << t.steps[0].text;
 
+    // A '*' leaves naming to PostgreSQL (lower case): the connection is told to give capitals.
+    EXPECT_TRUE(sql::translate("select d.*, 1 n from dual d", sql::Target::PostgreSQL)
+                    .steps[0]
+                    .starColumns);
+    EXPECT_FALSE(
+        sql::translate("select n from (select d.*, 1 n from dual d)", sql::Target::PostgreSQL)
+            .steps[0]
+            .starColumns);
+
     const sql::Translation call = sql::translate(
         "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;", sql::Target::PostgreSQL);
     ASSERT_EQ(call.steps.size(), 1u);
