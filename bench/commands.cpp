@@ -29,6 +29,10 @@ const std::vector<Command>& commands()
          {
              {"--scale", "N", "scale of the generated database (default 1)"},
              {"--runs", "R", "times the query runs (default 5)"},
+             {"--backend", "B", "sqlite (default) or postgres: then the SQLite query's time "
+                                "is measured beside it in the same run"},
+             {"--server", "CONNINFO", "the PostgreSQL cluster to create the database on "
+                                      "(default: KORVA_TEST_PG)"},
          },
          &runQuery},
         {"main-job",

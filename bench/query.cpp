@@ -1,4 +1,5 @@
-// korva-bench query [--scale N] [--runs R]: the balance sheet query on a synthetic company group.
+// korva-bench query [--scale N] [--runs R] [--backend sqlite|postgres] [--server CONNINFO]: the
+// balance sheet query on a synthetic company group.
 // One run of this program generates one database of scale N (init-db --scale N), then measures
 // on it: the report query's time through the module's database layer (median of R runs), a scan
 // bound (the time the same server takes to sum one column once over every table the statement
@@ -6,6 +7,10 @@
 // "ratio R": query time over scan bound. The new file is flushed to disk before any timing, and
 // query and scan runs alternate, so the system's write-back of a hundred megabytes just written
 // (or any other passing load) falls on both figures alike instead of on the query alone.
+// With --backend postgres the same database is made in a new database of the PostgreSQL cluster
+// (dropped at the end) and measured the same way; the SQLite query's median of the same scale
+// is printed beside it, so both backends are compared on one machine in one run. Peak memory is
+// this process's: the PostgreSQL server's own processes are not counted.
 #include "commands.h"
 
 #include "balance_sheet_query.h"
@@ -15,8 +20,13 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <libpq-fe.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace korva::bench {
@@ -98,49 +108,174 @@ double scanBoundSeconds(korva_db* db)
     return total;
 }
 
+struct Figures
+{
+    qsizetype lines = 0;
+    double query = 0, scan = 0;
+};
+
+// Median query and scan times of runs alternating on db; throws what the module throws.
+Figures measure(korva_db* db, int runs)
+{
+    QElapsedTimer timer;
+    const balance_sheet::BalanceSheetParameters p = generatedRunParameters();
+    std::vector<double> queryTimes, scanTimes;
+    Figures f;
+    korva::db::Database database(QStringLiteral("Data_Base"));
+    database.adoptHandle(db);
+    for (int i = 0; i < runs; ++i) {
+        timer.start();
+        f.lines = balance_sheet::runBalanceSheetQuery(p).rows.size();
+        queryTimes.push_back(timer.nsecsElapsed() / 1e9);
+        scanTimes.push_back(scanBoundSeconds(db));
+    }
+    database.close();
+    f.query = median(queryTimes);
+    f.scan = median(scanTimes);
+    return f;
+}
+
+// One statement on the cluster's maintenance database; false after saying why.
+bool clusterCommand(const std::string& cluster, const std::string& sql)
+{
+    PGconn* c = PQconnectdb(cluster.c_str());
+    bool ok = PQstatus(c) == CONNECTION_OK;
+    if (ok) {
+        PGresult* r = PQexec(c, sql.c_str());
+        ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+    }
+    if (!ok)
+        std::fprintf(stderr, "korva-bench query: the PostgreSQL cluster refused: %s",
+                     PQerrorMessage(c));
+    PQfinish(c);
+    return ok;
+}
+
+// A database of the cluster for one run, dropped with the object.
+class BenchDatabase
+{
+public:
+    explicit BenchDatabase(std::string cluster) : m_cluster(std::move(cluster))
+    {
+        m_name = "korva_bench_" + std::to_string(::getpid());
+        m_ok = clusterCommand(m_cluster, "CREATE DATABASE " + m_name +
+                                             " TEMPLATE template0 ENCODING 'UTF8'");
+    }
+    ~BenchDatabase()
+    {
+        if (m_ok)
+            clusterCommand(m_cluster, "DROP DATABASE IF EXISTS " + m_name + " WITH (FORCE)");
+    }
+    bool ok() const { return m_ok; }
+    std::string serverName() const { return m_cluster + " dbname=" + m_name; }
+
+private:
+    std::string m_cluster, m_name;
+    bool m_ok = false;
+};
+
+korva_db* openPostgresDatabase(const std::string& server, int scale)
+{
+    char err[1024] = "";
+    QElapsedTimer timer;
+    timer.start();
+    if (korva_create_database(server.c_str(), 2, scale, err, sizeof err) != KORVA_OK) {
+        std::fprintf(stderr, "%s\n", err);
+        return nullptr;
+    }
+    std::printf("generation on PostgreSQL   %.2f s\n", timer.nsecsElapsed() / 1e9);
+    korva_db* db = nullptr;
+    if (korva_open(server.c_str(), "KORVA", &db) != KORVA_OK) {
+        std::fprintf(stderr, "%s\n", korva_errmsg(db));
+        korva_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+void printFigures(const Figures& f, int runs, qsizetype tables)
+{
+    std::printf("balance sheet lines        %lld\n", static_cast<long long>(f.lines));
+    std::printf("query (median of %d)        %.3f s\n", runs, f.query);
+    std::printf("scan bound (%d tables)     %.3f s\n", int(tables), f.scan);
+}
+
+int runPostgres(int scale, int runs, std::string cluster)
+{
+    if (cluster.empty()) {
+        std::fprintf(stderr, "korva-bench query: --backend postgres needs --server CONNINFO or "
+                             "KORVA_TEST_PG (scripts/pg-cluster.sh start DIR prints one)\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    korva_db* lite = openGeneratedDatabase(dir, scale);
+    if (!lite)
+        return 1;
+    BenchDatabase pg(cluster);
+    korva_db* db = pg.ok() ? openPostgresDatabase(pg.serverName(), scale) : nullptr;
+    if (!db) {
+        korva_close(lite);
+        return 1;
+    }
+    int status = 0;
+    try {
+        const Figures sqlite = measure(lite, runs);
+        korva_close(lite);
+        lite = nullptr;
+        const Figures f = measure(db, runs);
+        if (f.lines != sqlite.lines)
+            std::fprintf(stderr, "korva-bench query: %lld lines on PostgreSQL, %lld on SQLite\n",
+                         static_cast<long long>(f.lines), static_cast<long long>(sqlite.lines));
+        printFigures(f, runs, qsizetype(std::size(kScannedTables)));
+        std::printf("SQLite query (median)      %.3f s\n", sqlite.query);
+        std::printf("peak memory                %.1f MB\n", peakMemoryBytes() / (1024.0 * 1024.0));
+        std::printf("ratio %.2f\n", f.query / f.scan);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        status = 1;
+    }
+    korva_close(lite);
+    korva_close(db);
+    return status;
+}
+
 } // namespace
 
 int runQuery(const QStringList& arguments)
 {
     const int scale = option(arguments, QStringLiteral("--scale"), QStringLiteral("1")).toInt();
     const int runs = option(arguments, QStringLiteral("--runs"), QStringLiteral("5")).toInt();
+    const QString backend = option(arguments, QStringLiteral("--backend"), QStringLiteral("sqlite"));
     if (scale < 1 || runs < 1) {
         std::fprintf(stderr,
                      "korva-bench query: --scale and --runs need whole numbers of at least 1\n");
+        return 2;
+    }
+    if (backend == QLatin1String("postgres")) {
+        const char* env = std::getenv("KORVA_TEST_PG");
+        return runPostgres(scale, runs,
+                           option(arguments, QStringLiteral("--server"),
+                                  QString::fromUtf8(env ? env : ""))
+                               .toStdString());
+    }
+    if (backend != QLatin1String("sqlite")) {
+        std::fprintf(stderr, "korva-bench query: --backend is sqlite or postgres\n");
         return 2;
     }
     QTemporaryDir dir;
     korva_db* db = openGeneratedDatabase(dir, scale);
     if (!db)
         return 1;
-    QElapsedTimer timer;
-    timer.start();
-    const balance_sheet::BalanceSheetParameters p = generatedRunParameters();
-
-    std::vector<double> queryTimes, scanTimes;
-    qsizetype lines = 0;
     int status = 0;
     try {
-        korva::db::Database database(QStringLiteral("Data_Base"));
-        database.adoptHandle(db);
-        for (int i = 0; i < runs; ++i) {
-            timer.restart();
-            lines = balance_sheet::runBalanceSheetQuery(p).rows.size();
-            queryTimes.push_back(timer.nsecsElapsed() / 1e9);
-            scanTimes.push_back(scanBoundSeconds(db));
-        }
-        database.close();
+        const Figures f = measure(db, runs);
+        printFigures(f, runs, qsizetype(std::size(kScannedTables)));
+        std::printf("peak memory                %.1f MB\n", peakMemoryBytes() / (1024.0 * 1024.0));
+        std::printf("ratio %.2f\n", f.query / f.scan);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         status = 1;
-    }
-    if (status == 0) {
-        const double query = median(queryTimes), scan = median(scanTimes);
-        std::printf("balance sheet lines        %lld\n", static_cast<long long>(lines));
-        std::printf("query (median of %d)        %.3f s\n", runs, query);
-        std::printf("scan bound (%d tables)     %.3f s\n", int(std::size(kScannedTables)), scan);
-        std::printf("peak memory                %.1f MB\n", peakMemoryBytes() / (1024.0 * 1024.0));
-        std::printf("ratio %.2f\n", query / scan);
     }
     korva_close(db);
     return status;

@@ -2,9 +2,14 @@
 // role; --demo seeds the demo data set, --scale N a synthetic one, after saying how big it will
 // be (a scale that does not fit in the folder's free space is refused before anything is made).
 // Says which leftovers of earlier runs it removed, and on a terminal how far the building is.
+// A PostgreSQL connection string instead of FILE creates the KORVA database there; --replace
+// drops one it already holds, and --deployment names the file the generated role password goes
+// to (there is no file beside which it could live). The connection string is never printed: it
+// may hold a password.
 #include "command.h"
 #include "progress.h"
 
+#include "../server/postgres/server_name.h"
 #include "korva/dbi.h"
 
 #include <cstdio>
@@ -58,14 +63,26 @@ int runInitDb(const CommandLine& args)
         mode = 2;
         scale = static_cast<int>(n);
     }
-    if (mode == 2) {
+    const bool postgres = korva::server::isPostgresName(file);
+    if (!postgres && (args.has("--replace") || args.has("--deployment")))
+        return usageError(self, "--replace and --deployment are for a PostgreSQL database");
+    // What the output calls the database: a connection string may hold a password.
+    const std::string shown = postgres ? "the PostgreSQL database" : file;
+    if (const auto deployment = args.value("--deployment")) {
+        if (deployment->empty())
+            return usageError(self, "--deployment: the file name is empty");
+        ::setenv("KORVA_DEPLOYMENT_FILE", deployment->c_str(), 1);
+    }
+    if (args.has("--replace"))
+        mode |= KORVA_CREATE_REPLACE;
+    if (scale > 0) {
         const long long megabytes = (korva_database_size_estimate(mode, scale) >> 20) + 1;
-        std::printf("creating %s with synthetic data of scale %d: about %lld MB\n", file.c_str(),
+        std::printf("creating %s with synthetic data of scale %d: about %lld MB\n", shown.c_str(),
                     scale, megabytes);
         std::fflush(stdout);
     }
     char err[1024] = "";
-    Reporting reporting{file, Progress()};
+    Reporting reporting{shown, Progress()};
     const korva_create_reporter reporter{&reporting, removed, progressed};
     const int rc = korva_create_database_ex(file.c_str(), mode, scale, &reporter, err, sizeof err);
     reporting.progress.clear();
@@ -73,13 +90,19 @@ int runInitDb(const CommandLine& args)
         std::fprintf(stderr, "%s\n", err);
         return 1;
     }
-    const char* how = mode == 1   ? "with the demo data"
-                      : mode == 2 ? "with synthetic data"
+    const int seed = mode & ~KORVA_CREATE_REPLACE;
+    const char* how = seed == 1   ? "with the demo data"
+                      : seed == 2 ? "with synthetic data"
                                   : "empty";
-    std::printf("created %s (%s)\n", file.c_str(), how);
+    std::printf("created %s (%s)\n", shown.c_str(), how);
     const char* env = std::getenv("KORVA_ROLE_PASSWORD");
-    if (!env || !*env)
-        std::printf("role password written to %s.deployment.ini\n", file.c_str());
+    if (!env || !*env) {
+        const char* deployment = std::getenv("KORVA_DEPLOYMENT_FILE");
+        if (postgres)
+            std::printf("role password written to %s\n", deployment ? deployment : "");
+        else
+            std::printf("role password written to %s.deployment.ini\n", file.c_str());
+    }
     return 0;
 }
 

@@ -20,11 +20,15 @@ const std::vector<Command>& commands()
 {
     static const std::vector<Command> table = {
         {"init-db",
-         "FILE [--demo | --scale N]",
-         "creates a new database (empty, demo data, or synthetic data of scale N)",
+         "FILE|CONNECTION [--demo | --scale N] [--replace] [--deployment FILE]",
+         "creates a new database (empty, demo data, or synthetic data of scale N): a file, or "
+         "the KORVA schemas in an existing PostgreSQL database",
          {
              {"--demo", nullptr, "seeds the demo data set"},
              {"--scale", "N", "seeds synthetic data of scale N (1 to 1000000)"},
+             {"--replace", nullptr, "PostgreSQL: drops a KORVA database it already holds first"},
+             {"--deployment", "FILE",
+              "PostgreSQL: the deployment file the generated role password goes to"},
          },
          runInitDb},
         {"sql",

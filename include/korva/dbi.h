@@ -105,7 +105,10 @@ KORVA_DBI_API int korva_changes(korva_db* db);
 KORVA_DBI_API int korva_set_sysdate(korva_db* db, double days);
 
 /* Creates a new database file with the schemas and, by mode, no data (0), the demo data (1)
- * or a synthetic data set of the given scale (2). Fails if the file exists, also when another
+ * or a synthetic data set of the given scale (2). A PostgreSQL connection string as path
+ * creates the KORVA database in that existing PostgreSQL database instead, in one transaction,
+ * refused when it already holds one unless KORVA_CREATE_REPLACE is or'ed into mode (the old one
+ * is then dropped in the same transaction). For a file: fails if the file exists, also when another
  * process creates it meanwhile: the database is built under a temporary name in the same folder
  * and put in place only once complete, so the file is either whole or absent. Fails too when
  * the expected size does not fit in the folder's free space, and when a log, shared-memory or
@@ -114,6 +117,7 @@ KORVA_DBI_API int korva_set_sysdate(korva_db* db, double days);
  * that no live process holds. */
 KORVA_DBI_API int korva_create_database(const char* path, int mode, int scale, char* err,
                                         int errBytes);
+#define KORVA_CREATE_REPLACE 0x100
 /* What korva_create_database_ex tells while it works; any member may be null. */
 typedef struct korva_create_reporter
 {

@@ -3,14 +3,8 @@
 #include "korva/dbi.h"
 
 #include "../data/database_creator.h"
-#include "../data/database_mark.h"
 #include "../dialect/translator.h"
-#include "../engine/oracle_format.h"
-#include "../engine/session.h"
-
-#include "base/decimal.h"
-
-#include <sqlite3.h>
+#include "../engine/backend.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,13 +15,11 @@
 #include <string_view>
 #include <vector>
 
-using korva::server::Session;
-using korva::server::Statement;
 using korva::server::Value;
 
 struct korva_db
 {
-    std::unique_ptr<Session> session;
+    std::unique_ptr<korva::server::Connection> session;
     std::string error;
     std::set<korva_stmt*> statements;
 };
@@ -35,24 +27,11 @@ struct korva_db
 struct korva_stmt
 {
     korva_db* db;
-    std::unique_ptr<Statement> statement;
+    std::unique_ptr<korva::server::Cursor> statement;
     std::vector<std::string> names;
-    std::vector<std::string> texts; // column_text of non-text values, per column
 };
 
 namespace {
-
-// The decimal the double stands for, in plain notation and at most the 15 significant digits
-// the server keeps: 0.1 + 0.2 reads "0.3".
-std::string plainNumber(double v)
-{
-    return korva::plainText(v);
-}
-
-std::string dateText(double days)
-{
-    return korva::server::formatDate(days, "YYYY-MM-DD HH24:MI:SS");
-}
 
 // Keeps the exception being handled as the connection's error text. Called only from a catch
 // handler; never throws itself, since it runs where nothing may leave the library.
@@ -155,9 +134,7 @@ try {
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     const int rc = guarded(db.get(), [&] {
-        auto session = Session::open(path, name);
-        korva::server::requireCompleteDatabase(session->handle(), path);
-        db->session = std::move(session);
+        db->session = korva::server::openConnection(path, name);
         return static_cast<int>(KORVA_OK);
     });
     *out = db.release();
@@ -211,7 +188,6 @@ try {
             bytes < 0 ? std::string_view(sql) : std::string_view(sql, static_cast<size_t>(bytes)));
         for (int i = 0; i < st->statement->columnCount(); ++i)
             st->names.push_back(st->statement->columnName(i));
-        st->texts.resize(st->names.size());
         db->statements.insert(st.get());
         *out = st.release();
         return static_cast<int>(KORVA_OK);
@@ -335,27 +311,7 @@ try {
 
 int korva_column_decltype(korva_stmt* st, int col)
 try {
-    if (!validColumn(st, col))
-        return KORVA_NULL;
-    if (st->statement->columnIsDate(col))
-        return KORVA_DATETIME;
-    const char* decl = sqlite3_column_decltype(st->statement->resultStatement(), col);
-    if (!decl)
-        return KORVA_NULL;
-    std::string d = decl;
-    for (auto& c : d)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    if (d.find("CHAR") != std::string::npos || d.find("TEXT") != std::string::npos ||
-        d.find("CLOB") != std::string::npos)
-        return KORVA_TEXT;
-    if (d.find("BLOB") != std::string::npos)
-        return KORVA_BLOB;
-    if (d.find("INT") != std::string::npos)
-        return KORVA_INTEGER;
-    if (d.rfind("NUMBER(", 0) == 0 && d.find(',') == std::string::npos)
-        return KORVA_INTEGER; // NUMBER(p): whole numbers
-    return KORVA_NUMBER;
+    return validColumn(st, col) ? st->statement->columnDeclaredType(col) : KORVA_NULL;
 } catch (...) {
     recordError(owner(st));
     return KORVA_NULL;
@@ -363,20 +319,7 @@ try {
 
 int korva_column_type(korva_stmt* st, int col)
 try {
-    if (!validColumn(st, col))
-        return KORVA_NULL;
-    const Value v = st->statement->column(col);
-    if (v.isNull())
-        return KORVA_NULL;
-    if (v.isDate())
-        return KORVA_DATETIME;
-    if (v.isInteger())
-        return KORVA_INTEGER;
-    if (v.isReal())
-        return KORVA_NUMBER;
-    if (v.isText())
-        return KORVA_TEXT;
-    return KORVA_BLOB;
+    return validColumn(st, col) ? st->statement->columnType(col) : KORVA_NULL;
 } catch (...) {
     recordError(owner(st));
     return KORVA_NULL;
@@ -384,7 +327,7 @@ try {
 
 int64_t korva_column_int64(korva_stmt* st, int col)
 try {
-    return validColumn(st, col) ? sqlite3_column_int64(st->statement->resultStatement(), col) : 0;
+    return validColumn(st, col) ? st->statement->columnInt64(col) : 0;
 } catch (...) {
     recordError(owner(st));
     return 0;
@@ -392,8 +335,7 @@ try {
 
 double korva_column_double(korva_stmt* st, int col)
 try {
-    return validColumn(st, col) ? sqlite3_column_double(st->statement->resultStatement(), col)
-                                : 0.0;
+    return validColumn(st, col) ? st->statement->columnDouble(col) : 0.0;
 } catch (...) {
     recordError(owner(st));
     return 0.0;
@@ -401,27 +343,7 @@ try {
 
 const char* korva_column_text(korva_stmt* st, int col)
 try {
-    if (!validColumn(st, col))
-        return nullptr;
-    sqlite3_stmt* s = st->statement->resultStatement();
-    switch (sqlite3_column_type(s, col)) {
-    case SQLITE_NULL:
-        return nullptr;
-    case SQLITE_TEXT:
-    case SQLITE_BLOB:
-        return reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-    default: {
-        std::string& buf = st->texts[static_cast<size_t>(col)];
-        const double v = sqlite3_column_double(s, col);
-        if (st->statement->columnIsDate(col))
-            buf = dateText(v);
-        else if (sqlite3_column_type(s, col) == SQLITE_INTEGER)
-            buf = std::to_string(static_cast<long long>(sqlite3_column_int64(s, col)));
-        else
-            buf = plainNumber(v);
-        return buf.c_str();
-    }
-    }
+    return validColumn(st, col) ? st->statement->columnText(col) : nullptr;
 } catch (...) {
     recordError(owner(st));
     return nullptr;
@@ -429,8 +351,7 @@ try {
 
 const void* korva_column_blob(korva_stmt* st, int col)
 try {
-    return validColumn(st, col) ? sqlite3_column_blob(st->statement->resultStatement(), col)
-                                : nullptr;
+    return validColumn(st, col) ? st->statement->columnBlob(col) : nullptr;
 } catch (...) {
     recordError(owner(st));
     return nullptr;
@@ -438,7 +359,7 @@ try {
 
 int korva_column_bytes(korva_stmt* st, int col)
 try {
-    return validColumn(st, col) ? sqlite3_column_bytes(st->statement->resultStatement(), col) : 0;
+    return validColumn(st, col) ? st->statement->columnBytes(col) : 0;
 } catch (...) {
     recordError(owner(st));
     return 0;
@@ -446,7 +367,7 @@ try {
 
 int korva_changes(korva_db* db)
 try {
-    return db && db->session ? sqlite3_changes(db->session->handle()) : 0;
+    return db && db->session ? db->session->changes() : 0;
 } catch (...) {
     recordError(db);
     return 0;
@@ -488,6 +409,8 @@ int korva_create_database_ex(const char* path, int mode, int scale,
             std::snprintf(err, static_cast<size_t>(errBytes), "%s", msg.c_str());
         }
     };
+    const bool replace = (mode & KORVA_CREATE_REPLACE) != 0;
+    mode &= ~KORVA_CREATE_REPLACE;
     if (!path || mode < 0 || mode > 2 || (mode == 2 && scale < 1)) {
         report("ORA-01119: error in creating database file: invalid arguments");
         return KORVA_MISUSE;
@@ -506,8 +429,8 @@ int korva_create_database_ex(const char* path, int mode, int scale,
                 reporter->progress(reporter->context, KORVA_CREATE_FINISHING, 0, 0);
             };
         }
-        korva::server::createDatabase(path, static_cast<korva::server::SeedMode>(mode), scale,
-                                      told);
+        korva::server::createDatabase(path, static_cast<korva::server::SeedMode>(mode), scale, told,
+                                      replace);
         report("");
         return KORVA_OK;
     } catch (const std::exception& e) {

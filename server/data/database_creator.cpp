@@ -18,6 +18,8 @@
 #include "../engine/modules.h"
 #include "../engine/role_password.h"
 #include "../engine/session.h"
+#include "../postgres/pg_database_creator.h"
+#include "../postgres/server_name.h"
 
 #include <sqlite3.h>
 
@@ -136,8 +138,10 @@ struct BuildProgress
     }
 };
 
-void build(const std::string& temporary, SeedMode mode, int scale, const std::string& password,
-           const CreationReporter& reporter)
+} // namespace
+
+void buildDatabaseFile(const std::string& temporary, SeedMode mode, int scale,
+                       const std::string& password, const CreationReporter& reporter)
 {
     auto session = Session::open(temporary, "KORVA", true);
     BuildProgress progress{&reporter, temporary, expectedDatabaseBytes(mode, scale), {}};
@@ -173,16 +177,20 @@ void build(const std::string& temporary, SeedMode mode, int scale, const std::st
     session.reset();
 }
 
-} // namespace
-
 int64_t expectedDatabaseBytes(SeedMode mode, int scale)
 {
     return kSchemaBytes + (mode == SeedMode::Scale && scale > 0 ? kBytesPerScale * scale : 0);
 }
 
 void createDatabase(const std::string& path, SeedMode mode, int scale,
-                    const CreationReporter& reporter)
+                    const CreationReporter& reporter, bool replace)
 {
+    if (isPostgresName(path))
+        return createPostgresDatabase(path, mode, scale, reporter, replace);
+    if (replace)
+        throw sql::Error(1119, "error in creating database file '" + path +
+                                   "': replacing is for a PostgreSQL database; a database file "
+                                   "is never replaced (remove it first)");
     if (path.empty())
         throw sql::Error(1119, "error in creating database file: no file name given");
     if (nameTaken(path))
@@ -202,7 +210,7 @@ void createDatabase(const std::string& path, SeedMode mode, int scale,
     // Made with the permissions the engine would give a new database (0644 less the umask).
     const HeldFile temporary(creatingPrefix(path), 0644, "database file '" + path + "'");
     try {
-        build(temporary.name(), mode, scale, password, reporter);
+        buildDatabaseFile(temporary.name(), mode, scale, password, reporter);
         // One creation at a time from here in this folder: the name is checked, the deployment
         // file written and the database renamed without another creation between.
         const FolderLock publishing(folderOf(path));

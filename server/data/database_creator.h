@@ -35,8 +35,17 @@ struct CreationReporter
 // when the folder lacks twice the expected size, or when a log, shared-memory or journal file
 // ("<path>-wal", "-shm", "-journal") stands at the name. Leftovers of earlier creations of path
 // that no live process holds are removed first (creation_files.h).
+//
+// A PostgreSQL name (server_name.h) creates the database there instead
+// (pg_database_creator.h); replace asks to drop a KORVA database it already holds, and is
+// refused for a file.
 void createDatabase(const std::string& path, SeedMode mode, int scale,
-                    const CreationReporter& reporter = {});
+                    const CreationReporter& reporter = {}, bool replace = false);
+
+// Builds a database file at path (which must not exist), in one transaction ending with the
+// completion mark, with the role password's hash; no deployment file, no rename.
+void buildDatabaseFile(const std::string& path, SeedMode mode, int scale,
+                       const std::string& password, const CreationReporter& reporter = {});
 
 // About how many bytes such a database takes.
 int64_t expectedDatabaseBytes(SeedMode mode, int scale);

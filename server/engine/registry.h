@@ -91,6 +91,14 @@ struct SchemaModule
     // Optional: per-connection set-up in code (internal functions of the module's own
     // statements), run on every open after the session statements.
     void (*onConnect)(sqlite3* db) = nullptr;
+    // Optional: the module's server functions as PostgreSQL functions (CREATE FUNCTION texts in
+    // PostgreSQL's own dialect, names as the translator spells them for that target), run once
+    // when a PostgreSQL database is created, after the tables.
+    std::span<const char* const> pgFunctionStatements = {};
+    // Optional: the same session tables for a PostgreSQL connection, in PostgreSQL's text
+    // (TEMP tables named <schema>__<table> in lower case: pg_temp.korva__clausula_in), run on
+    // every connect. Last, so that modules listing the fields above in order need not name it.
+    std::span<const char* const> pgSessionStatements = {};
 };
 
 } // namespace korva::server

@@ -1,12 +1,14 @@
-// The finance server functions the balance sheet calls, registered from one table. Each reads
-// with a statement prepared once per connection (Session::cachedStatic) and an index that turns
-// its lookup into a range read: open values of titles, account balances, stock and average cost,
-// return balances, index values, advance offsets and refunds. Those that a report calls once per
-// row of a table also answer in bulk (finance_bulk.h), with the same rule. The rules are written
-// down in docs/server.md ("Finance").
+// The finance server functions the balance sheet calls, registered from one table. Each answers
+// by its rule's single lookup (finance_rules.h), prepared once per connection
+// (Session::cachedStatic), whose index turns it into a range read: open values of titles,
+// account balances, stock and average cost, return balances, index values, advance offsets and
+// refunds. Those that a report calls once per row of a table also answer in bulk
+// (finance_bulk.h), reading the same rule over a whole table or a key range. The rules are
+// written down in docs/server.md ("Finance").
 #include "finance_bulk.h"
 #include "finance_bulk_sink.h"
 #include "finance_module.h"
+#include "finance_rules.h"
 
 #include "../engine/session.h"
 
@@ -25,14 +27,15 @@ Value number(std::optional<double> v)
     return v ? Value(*v) : Value();
 }
 
-// Binds the arguments in order (NULL stays NULL), steps once, reads column 0, resets.
-std::optional<double> lookup(Session& session, const char* sql, const Args& args,
-                             std::initializer_list<int> which)
+// Runs the rule's single lookup (finance_rules.h) on the call's arguments: binds them by their
+// names (NULL stays NULL), steps once, reads column 0, resets.
+std::optional<double> lookup(Session& session, Rule which, const Args& args)
 {
-    sqlite3_stmt* st = session.cachedStatic(sql);
-    int pos = 1;
-    for (int i : which)
-        sqlite3_bind_value(st, pos++, args.raw(i));
+    static constexpr const char* kNames[] = {":k_1", ":k_2", ":k_3"};
+    sqlite3_stmt* st = session.cachedStatic(sqliteLookup(which));
+    for (int i = 0; i < args.count() && i < 3; ++i)
+        if (const int at = sqlite3_bind_parameter_index(st, kNames[i]))
+            sqlite3_bind_value(st, at, args.raw(i));
     std::optional<double> out;
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
@@ -43,8 +46,11 @@ std::optional<double> lookup(Session& session, const char* sql, const Args& args
     return out;
 }
 
-bool anyNull(const Args& args)
+// NULL for a NULL argument, where the rule says so, without running it.
+bool nullAnswer(Rule which, const Args& args)
 {
+    if (!rule(which).nullOnNull)
+        return false;
     for (int i = 0; i < args.count(); ++i)
         if (args.isNull(i))
             return true;
@@ -249,160 +255,86 @@ std::optional<Value> bulkValue(Session& s, const Args& a, const BulkSite& site)
     return *found ? Value(**found) : Value();
 }
 
-// Balance of the account before the given day: the closing balance of its latest earlier day;
-// when that day carries none, its opening balance plus the credits minus the debits of every
-// earlier day. Both give the same figure while the closing balances are kept, and the first is
-// one index seek.
+// The rules are in finance_rules.cpp; those a report calls once per row answer in bulk first.
 Value saldoAnterior(Session& s, const Args& a)
 {
-    if (anyNull(a))
+    if (nullAnswer(Rule::SaldoAnterior, a))
         return {};
-    return number(lookup(
-        s,
-        "SELECT COALESCE((SELECT S.SALDO FROM KORVA_FIN__SALDO_CONTA S"
-        " WHERE S.SEQUENCIAL_CONTA_CORRENTE = ?1 AND S.DATA < ?2 ORDER BY S.DATA DESC LIMIT 1),"
-        " KORVA_ADD(COALESCE(C.SALDO_INICIAL, 0), COALESCE((SELECT"
-        " SUM(KORVA_SUB(COALESCE(S.VALOR_CREDITO, 0), COALESCE(S.VALOR_DEBITO, 0)))"
-        " FROM KORVA_FIN__SALDO_CONTA S"
-        " WHERE S.SEQUENCIAL_CONTA_CORRENTE = ?1 AND S.DATA < ?2), 0)))"
-        " FROM KORVA_FIN__CONTA_CORRENTE C WHERE C.SEQUENCIAL_CONTA_CORRENTE = ?1",
-        a, {0, 1}));
+    return number(lookup(s, Rule::SaldoAnterior, a));
 }
 
-// Value of the title less what its receipts settled up to the date, both ends included.
 Value valorAbertoReceber(Session& s, const Args& a)
 {
-    if (anyNull(a))
+    if (nullAnswer(Rule::AbertoReceber, a))
         return {};
     if (const auto v = bulkValue(s, a,
                                  {loadAbertoReceber, 1, BulkAnswers::kAfterCallsLargeLoad, 0, -1,
                                   true, aheadTitles<kReceberRanges>}))
         return *v;
-    return number(
-        lookup(s,
-               "SELECT KORVA_SUB(T.VALOR, COALESCE((SELECT SUM(R.VALOR)"
-               " FROM KORVA_FIN__RECEBIMENTO_TITULO R"
-               " WHERE R.SEQUENCIAL_TITULO_RECEBER = ?1 AND R.DATA <= ?2), 0))"
-               " FROM KORVA_FIN__TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = ?1",
-               a, {0, 1}));
+    return number(lookup(s, Rule::AbertoReceber, a));
 }
 
-// Value of the title less its settling transactions up to the date.
 Value valorAbertoPagar(Session& s, const Args& a)
 {
-    if (anyNull(a))
+    if (nullAnswer(Rule::AbertoPagar, a))
         return {};
     if (const auto v = bulkValue(s, a,
                                  {loadAbertoPagar, 1, BulkAnswers::kAfterCallsLargeLoad, 0, -1,
                                   true, aheadTitles<kPagarRanges>}))
         return *v;
-    return number(lookup(
-        s,
-        "SELECT KORVA_SUB(T.VALOR, COALESCE((SELECT SUM(X.VALOR)"
-        " FROM KORVA_FIN__TRANSACAO_TITULO_PAGAR X"
-        " WHERE X.SEQUENCIAL_TITULO_PAGAR = ?1 AND X.DATA <= ?2), 0))"
-        " FROM KORVA_FIN__TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = ?1",
-        a, {0, 1}));
+    return number(lookup(s, Rule::AbertoPagar, a));
 }
 
-// Quantity of the material in the warehouse at the end of the date: the stock record's balance
-// less the movements after the date; without a balance, the movements up to the date summed.
-// For a recent date there is usually no later movement at all: one look at the end of the date
-// index (the same few pages for every call) spares each record its own probe for them.
 Value estoqueAtualAlmoxarifado(Session& s, const Args& a)
 {
-    if (anyNull(a))
+    if (nullAnswer(Rule::Estoque, a))
         return {};
     if (const auto v = bulkValue(
             s, a, {loadEstoque, 2, BulkAnswers::kAfterCallsLargeLoad, 0, 1, false, aheadEstoque}))
         return *v;
-    return number(
-        lookup(s,
-               "SELECT COALESCE((SELECT KORVA_SUB(E.QUANTIDADE, CASE WHEN EXISTS (SELECT 1"
-               " FROM KORVA_MAT__MOVIMENTO_ESTOQUE L INDEXED BY KORVA_MAT__MOVIMENTO_ESTOQUE_DATA"
-               " WHERE L.DATA > ?3) THEN COALESCE((SELECT SUM(M.QUANTIDADE)"
-               " FROM KORVA_MAT__MOVIMENTO_ESTOQUE M WHERE M.CODIGO_MATERIAL = ?1"
-               " AND M.CODIGO_ALMOXARIFADO = ?2 AND M.DATA > ?3), 0) ELSE 0 END)"
-               " FROM KORVA_MAT__ESTOQUE E"
-               " WHERE E.CODIGO_ALMOXARIFADO = ?2 AND E.CODIGO_MATERIAL = ?1 AND E.QUANTIDADE IS "
-               "NOT NULL),"
-               " (SELECT COALESCE(SUM(M.QUANTIDADE), 0) FROM KORVA_MAT__MOVIMENTO_ESTOQUE M"
-               " WHERE M.CODIGO_MATERIAL = ?1 AND M.CODIGO_ALMOXARIFADO = ?2 AND M.DATA <= ?3))",
-               a, {0, 1, 2}));
+    return number(lookup(s, Rule::Estoque, a));
 }
 
-// The company's latest average-cost record of the material on or before the date; none: NULL.
 Value custoMedio(Session& s, const Args& a)
 {
-    if (anyNull(a))
+    if (nullAnswer(Rule::CustoMedio, a))
         return {};
     if (const auto v = bulkValue(s, a, {loadCusto, 1, BulkAnswers::kAfterCallsLargeLoad, 0, 2}))
         return *v;
-    return number(lookup(s,
-                         "SELECT CUSTO_MEDIO FROM KORVA_MAT__CUSTO_MATERIAL"
-                         " WHERE CODIGO_MATERIAL = ?1 AND DATA <= ?2 AND CODIGO_EMPRESA = ?3"
-                         " ORDER BY DATA DESC LIMIT 1",
-                         a, {0, 1, 2}));
+    return number(lookup(s, Rule::CustoMedio, a));
 }
 
-// Balance of a return report of kind 'D': its items' value less what was used of it. Other
-// kinds have no balance here (NULL).
+// The bulk answers hold the balances of kind 'D' alone; any other kind is the rule's to answer.
 Value valorSaldoBoletim(Session& s, const Args& a)
 {
-    if (anyNull(a) || a.text(1) != "D")
+    if (nullAnswer(Rule::SaldoBoletim, a))
         return {};
-    if (const auto v = bulkValue(s, a, {loadSaldoBoletim, 1, BulkAnswers::kAfterCallsSmallLoad, 0}))
-        return *v;
-    return number(
-        lookup(s,
-               "SELECT KORVA_SUB((SELECT SUM(I.VALOR) FROM KORVA_VEN__BOLETIM_OCORRENCIA_DEV_ITEM I"
-               " WHERE I.ID_BOLETIM_OCORRENCIA_DEV = ?1),"
-               " COALESCE((SELECT SUM(U.VALOR) FROM KORVA_VEN__BOLETIM_OCORRENCIA_DEV_USO U"
-               " WHERE U.ID_BOLETIM_OCORRENCIA_DEV = ?1), 0))",
-               a, {0}));
+    if (a.text(1) == "D")
+        if (const auto v =
+                bulkValue(s, a, {loadSaldoBoletim, 1, BulkAnswers::kAfterCallsSmallLoad, 0}))
+            return *v;
+    return number(lookup(s, Rule::SaldoBoletim, a));
 }
 
-// The index's latest value on or before the date; the national currency is worth 1.
 Value valorIndice(Session& s, const Args& a)
 {
-    if (anyNull(a))
+    if (nullAnswer(Rule::Indice, a))
         return {};
-    return number(lookup(
-        s,
-        "SELECT CASE WHEN EXISTS (SELECT 1 FROM KORVA__CONFIG_KORVA WHERE MOEDA_NACIONAL = ?1)"
-        " THEN 1 ELSE (SELECT VALOR FROM KORVA_FIN__INDICE_VALOR WHERE CODIGO_INDICE = ?1"
-        " AND DATA <= ?2 ORDER BY DATA DESC LIMIT 1) END",
-        a, {0, 1}));
+    return number(lookup(s, Rule::Indice, a));
 }
 
-// What was paid with the advance title against other titles, by transactions dated up to the
-// date; NULL when nothing was.
 Value valorCompensacaoAdiantamento(Session& s, const Args& a)
 {
-    if (anyNull(a))
+    if (nullAnswer(Rule::Compensacao, a))
         return {};
     if (const auto v = bulkValue(s, a, {loadCompensacao, 1, BulkAnswers::kAfterCallsSmallLoad, 0}))
         return *v;
-    return number(lookup(s,
-                         "SELECT SUM(P.VALOR_PAGO) FROM KORVA_FIN__PAGAMENTO_TIT_COM_ADIANTAMENTO P"
-                         " JOIN KORVA_FIN__TRANSACAO_TITULO_PAGAR X"
-                         " ON X.ID_TRANSACAO_TITULO_PAGAR = P.ID_TRANSACAO_TITULO_PAGAR"
-                         " WHERE P.SEQUENCIAL_TITULO_ADIANTAMENTO = ?1 AND X.DATA <= ?2",
-                         a, {0, 1}));
+    return number(lookup(s, Rule::Compensacao, a));
 }
 
-// What the refund titles of a supplier advance received up to the date; 0 when nothing.
 Value valorRessarcimento(Session& s, const Args& a)
 {
-    if (anyNull(a))
-        return Value(0.0);
-    return number(
-        lookup(s,
-               "SELECT COALESCE(SUM(R.VALOR), 0) FROM KORVA_FIN__ADIANTAMENTO_RESARCIMENTO A"
-               " JOIN KORVA_FIN__RECEBIMENTO_TITULO R ON R.SEQUENCIAL_TITULO_RECEBER = "
-               "A.SEQUENCIAL_TITULO_RECEBER"
-               " WHERE A.ID_ADIANTAMENTO_FORNECEDOR = ?1 AND R.DATA <= ?2",
-               a, {0, 1}));
+    return number(lookup(s, Rule::Ressarcimento, a));
 }
 
 const FunctionDef kFunctions[] = {

@@ -13,5 +13,6 @@ std::span<const char* const> createStatements();
 std::span<const FunctionDef> functions();
 void seedDemo(Session& session);
 void seedScale(Session& session, int scale);
+std::span<const char* const> pgFunctionStatements();
 
 } // namespace korva::server::finance

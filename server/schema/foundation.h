@@ -9,6 +9,8 @@ namespace korva::server::foundation {
 
 extern const char* const kCreateStatements[13];
 extern const char* const kSessionStatements[7];
+extern const char* const kPgFunctionStatements[8];
+extern const char* const kPgSessionStatements[6];
 
 std::span<const FunctionDef> functions();
 void seedDemo(Session& session);

@@ -42,15 +42,18 @@ constexpr ErrorPattern kErrorPatterns[] = {
     {100, "%ORA-0184%", "Data inválida."},
     {110, "%ORA-01861%", "Data inválida: o texto não corresponde ao formato esperado."},
     {120, "%ORA-12154%", "Não foi possível conectar ao banco de dados."},
-    {130, "%ORA-01031%", "Você não tem permissão para executar esta operação.\n"
-                         "Solicite o acesso ao administrador do sistema."},
-    {140, "%ORA-00904%", "Um objeto do banco de dados (coluna, função ou procedimento) não existe.\n"
-                         "Verifique se a versão do sistema corresponde à do banco de dados."},
+    {130, "%ORA-01031%",
+     "Você não tem permissão para executar esta operação.\n"
+     "Solicite o acesso ao administrador do sistema."},
+    {140, "%ORA-00904%",
+     "Um objeto do banco de dados (coluna, função ou procedimento) não existe.\n"
+     "Verifique se a versão do sistema corresponde à do banco de dados."},
     {150, "%ORA-03114%", "A conexão com o banco de dados foi perdida. Entre no sistema novamente."},
     {160, "%ORA-01830%", "Data ou hora incompleta: o texto termina antes do formato esperado."},
     {170, "%ORA-20001%", "A empresa atual não foi informada."},
-    {180, "%ORA-20100%", "A contabilização online encontrou inconsistências.\n"
-                         "Consulte o relatório de inconsistências contábeis."},
+    {180, "%ORA-20100%",
+     "A contabilização online encontrou inconsistências.\n"
+     "Consulte o relatório de inconsistências contábeis."},
     {190, "%ORA-20101%", "O lote da contabilização não foi informado."},
 };
 

@@ -150,8 +150,15 @@ namespace korva::server {
 const SchemaModule& foundationModule()
 {
     static const SchemaModule module{
-        "foundation",         foundation::kCreateStatements, foundation::functions(),
-        foundation::seedDemo, foundation::seedScale,         foundation::kSessionStatements,
+        "foundation",
+        foundation::kCreateStatements,
+        foundation::functions(),
+        foundation::seedDemo,
+        foundation::seedScale,
+        foundation::kSessionStatements,
+        nullptr,
+        foundation::kPgFunctionStatements,
+        foundation::kPgSessionStatements,
     };
     return module;
 }

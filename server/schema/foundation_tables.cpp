@@ -70,4 +70,21 @@ const char* const kSessionStatements[] = {
     "CREATE TEMP TABLE SESSION_ROLES (ROLE VARCHAR2(30))",
 };
 
+// The same tables on PostgreSQL, where the connection converts a text bound for a number or a
+// date by the session's national settings.
+const char* const kPgSessionStatements[] = {
+    "CREATE TEMP TABLE korva__korva_session (name varchar(100), c_value varchar(4000), n_value "
+    "numeric, d_value timestamp(0))",
+    "CREATE TEMP TABLE korva__clausula_in (chave numeric NOT NULL, numero numeric, data "
+    "timestamp(0), caracter varchar(4000))",
+    "CREATE INDEX korva__clausula_in_chave ON pg_temp.korva__clausula_in (chave, numero)",
+    "CREATE TEMP TABLE korva_fis__inconsistencia_contabilizacao (codigo_empresa numeric(4), data "
+    "timestamp(0), chave varchar(60), especie varchar(10), documento varchar(30), descricao_erro "
+    "varchar(4000))",
+    "CREATE TEMP TABLE korva_fis__inconsistencia_pendente (codigo_empresa numeric(4), data "
+    "timestamp(0), chave varchar(60), especie varchar(10), documento varchar(30), descricao_erro "
+    "varchar(4000))",
+    "CREATE TEMP TABLE session_roles (role varchar(30))",
+};
+
 } // namespace korva::server::foundation

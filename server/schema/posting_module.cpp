@@ -46,6 +46,38 @@ Value contabilizaLote(Session& s, const Args& a)
     return {};
 }
 
+// The same rule on PostgreSQL. There a failing statement takes its writes with it, the noted
+// inconsistencies included, so the failure carries them in its detail (the session table's name,
+// a blank, the rows as a JSON array) for the connection to write back after the rollback, as
+// the embedded server keeps them. 'K0FIC' is ORA-20100 (korva_rt.raise_ora's code), raised here
+// directly because raise_ora sets no detail.
+const char* const kPgFunctionStatements[] = {
+    "CREATE FUNCTION korva_fis.pkg_inconsistencia_contabil__contabiliza_lote(lote numeric)"
+    " RETURNS void LANGUAGE plpgsql AS $$\n"
+    "DECLARE\n"
+    "  n numeric := trunc(lote);\n"
+    "  rejected bigint;\n"
+    "  kept json;\n"
+    "BEGIN\n"
+    "  IF lote IS NULL THEN\n"
+    "    PERFORM korva_rt.raise_ora(20101, 'KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.CONTABILIZA_LOTE:"
+    " o número do lote deve ser informado');\n"
+    "  END IF;\n"
+    "  WITH noted AS (INSERT INTO pg_temp.korva_fis__inconsistencia_pendente (codigo_empresa,"
+    " data, chave, especie, documento, descricao_erro) SELECT d.codigo_empresa, d.data, d.chave,"
+    " d.especie, d.documento, d.rejeicao FROM korva_fis.documento_contabil d"
+    " WHERE d.numero_lote = n AND d.rejeicao IS NOT NULL"
+    " ORDER BY d.data, d.especie COLLATE \"C\", d.chave COLLATE \"C\" RETURNING *)"
+    " SELECT count(*), json_agg(noted ORDER BY noted.data, noted.especie COLLATE \"C\","
+    " noted.chave COLLATE \"C\") INTO rejected, kept FROM noted;\n"
+    "  IF rejected > 0 THEN\n"
+    "    RAISE EXCEPTION USING ERRCODE = 'K0FIC', MESSAGE = 'CTB_ONLINE: a contabilização online"
+    " do lote ' || n || ' encontrou ' || rejected || ' inconsistência(s)',"
+    " DETAIL = 'korva_fis__inconsistencia_pendente ' || kept;\n"
+    "  END IF;\n"
+    "END $$",
+};
+
 constexpr std::array kFunctions = {
     FunctionDef{"KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.CONTABILIZA_LOTE", 1, contabilizaLote},
 };
@@ -109,6 +141,9 @@ const SchemaModule& postingModule()
         posting::seedDemo,
         // The synthetic data set keeps the demo lots, so the error path can be tried on it too.
         [](Session& s, int) { posting::seedDemo(s); },
+        {},
+        nullptr,
+        posting::kPgFunctionStatements,
     };
     return module;
 }

@@ -1,0 +1,136 @@
+// The column readers follow SQLite's own conversions (an integer read as a double, a real read
+// as an integer); only the texts of numbers and dates are the server's.
+#include "sqlite_backend.h"
+
+#include "../data/database_mark.h"
+#include "oracle_format.h"
+#include "session.h"
+
+#include "base/decimal.h"
+#include "korva/dbi.h"
+
+#include <sqlite3.h>
+
+namespace korva::server {
+namespace {
+
+class SqliteCursor : public Cursor
+{
+public:
+    explicit SqliteCursor(std::unique_ptr<Statement> statement)
+        : m_statement(std::move(statement)),
+          m_texts(static_cast<size_t>(m_statement->columnCount()))
+    {
+    }
+
+    const std::vector<std::string>& bindNames() const override { return m_statement->bindNames(); }
+    bool bind(const std::string& name, const Value& value) override
+    {
+        return m_statement->bind(name, value);
+    }
+    bool step() override { return m_statement->step(); }
+    void reset() override { m_statement->reset(); }
+
+    int columnCount() const override { return m_statement->columnCount(); }
+    std::string columnName(int col) const override { return m_statement->columnName(col); }
+
+    int columnDeclaredType(int col) const override
+    {
+        if (m_statement->columnIsDate(col))
+            return KORVA_DATETIME;
+        const char* decl = sqlite3_column_decltype(row(), col);
+        if (!decl)
+            return KORVA_NULL;
+        std::string d = decl;
+        for (auto& c : d)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        if (d.find("CHAR") != std::string::npos || d.find("TEXT") != std::string::npos ||
+            d.find("CLOB") != std::string::npos)
+            return KORVA_TEXT;
+        if (d.find("BLOB") != std::string::npos)
+            return KORVA_BLOB;
+        if (d.find("INT") != std::string::npos)
+            return KORVA_INTEGER;
+        if (d.rfind("NUMBER(", 0) == 0 && d.find(',') == std::string::npos)
+            return KORVA_INTEGER; // NUMBER(p): whole numbers
+        return KORVA_NUMBER;
+    }
+
+    int columnType(int col) override
+    {
+        const Value v = m_statement->column(col);
+        if (v.isNull())
+            return KORVA_NULL;
+        if (v.isDate())
+            return KORVA_DATETIME;
+        if (v.isInteger())
+            return KORVA_INTEGER;
+        if (v.isReal())
+            return KORVA_NUMBER;
+        if (v.isText())
+            return KORVA_TEXT;
+        return KORVA_BLOB;
+    }
+    int64_t columnInt64(int col) override { return sqlite3_column_int64(row(), col); }
+    double columnDouble(int col) override { return sqlite3_column_double(row(), col); }
+
+    const char* columnText(int col) override
+    {
+        sqlite3_stmt* s = row();
+        switch (sqlite3_column_type(s, col)) {
+        case SQLITE_NULL:
+            return nullptr;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            return reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+        default: {
+            std::string& buf = m_texts[static_cast<size_t>(col)];
+            const double v = sqlite3_column_double(s, col);
+            if (m_statement->columnIsDate(col))
+                buf = formatDate(v, "YYYY-MM-DD HH24:MI:SS");
+            else if (sqlite3_column_type(s, col) == SQLITE_INTEGER)
+                buf = std::to_string(static_cast<long long>(sqlite3_column_int64(s, col)));
+            else
+                buf = korva::plainText(v); // 0.1 + 0.2 reads "0.3"
+            return buf.c_str();
+        }
+        }
+    }
+    const void* columnBlob(int col) override { return sqlite3_column_blob(row(), col); }
+    int columnBytes(int col) override { return sqlite3_column_bytes(row(), col); }
+
+private:
+    sqlite3_stmt* row() const { return m_statement->resultStatement(); }
+
+    std::unique_ptr<Statement> m_statement;
+    std::vector<std::string> m_texts; // texts of non-text values, per column
+};
+
+class SqliteConnection : public Connection
+{
+public:
+    explicit SqliteConnection(std::unique_ptr<Session> session) : m_session(std::move(session)) {}
+
+    const std::string& user() const override { return m_session->user(); }
+    std::unique_ptr<Cursor> prepare(std::string_view oracleSql) override
+    {
+        return std::make_unique<SqliteCursor>(m_session->prepare(oracleSql));
+    }
+    int changes() override { return sqlite3_changes(m_session->handle()); }
+    void setClock(std::function<double()> clock) override { m_session->setClock(std::move(clock)); }
+
+private:
+    std::unique_ptr<Session> m_session;
+};
+
+} // namespace
+
+std::unique_ptr<Connection> openSqliteConnection(const std::string& path, const std::string& user)
+{
+    auto session = Session::open(path, user);
+    requireCompleteDatabase(session->handle(), path);
+    return std::make_unique<SqliteConnection>(std::move(session));
+}
+
+} // namespace korva::server

@@ -1,0 +1,43 @@
+// The finance rules, each written once: an Oracle-dialect query over the function's arguments
+// (:1, :2, :3) that answers one call. The embedded server's single lookup runs its SQLite
+// translation; the PostgreSQL function is its PostgreSQL translation. The bulk answers
+// (finance_bulk.h) read the same rules over whole tables, as speed devices of the embedded
+// server alone.
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace korva::server::finance {
+
+struct FinanceRule
+{
+    const char* name;        // Oracle name: KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO
+    const char* pgArguments; // PostgreSQL argument types: "numeric, timestamp"
+    const char* lookup;      // Oracle-dialect query of one row and column
+    bool nullOnNull = true;  // NULL for a NULL argument without running the lookup (STRICT)
+};
+
+enum class Rule
+{
+    SaldoAnterior,
+    AbertoReceber,
+    AbertoPagar,
+    Estoque,
+    CustoMedio,
+    SaldoBoletim,
+    Indice,
+    Compensacao,
+    Ressarcimento,
+};
+
+const FinanceRule& rule(Rule which);
+std::span<const FinanceRule> rules();
+
+// The rule's lookup in SQLite's text, translated once; its binds are named ":k_1", ":k_2", ...
+const char* sqliteLookup(Rule which);
+
+// CREATE FUNCTION for PostgreSQL, the lookup's translation as its body.
+std::string postgresFunction(const FinanceRule& rule);
+
+} // namespace korva::server::finance

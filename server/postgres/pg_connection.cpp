@@ -1,0 +1,298 @@
+#include "pg_connection.h"
+
+#include "../engine/modules.h"
+#include "../engine/role_password.h"
+#include "pg_database_mark.h"
+#include "pg_statement.h"
+#include "pg_values.h"
+
+#include "base/daynumber.h"
+
+#include <libpq-fe.h>
+
+namespace korva::server {
+namespace {
+
+// Every session searches the runtime first, so that its operators win over pg_catalog's of
+// the same signature; emitted statements still name their schemas. Queries read through
+// cursors, which PostgreSQL would otherwise plan for their first tenth of rows: a report reads
+// them all.
+constexpr const char* kSettings =
+    "SELECT set_config('search_path', 'korva_rt, pg_catalog, public', false), "
+    "set_config('cursor_tuple_fraction', '1', false), "
+    "set_config('datestyle', 'ISO, YMD', false), set_config('korva.user', $1, false), "
+    "set_config('korva.empresa', '', false), set_config('korva.nls_decimal', '.', false), "
+    "set_config('korva.nls_group', ',', false), "
+    "set_config('korva.nls_date_format', 'DD/MM/YYYY', false)";
+
+struct ConninfoDeleter
+{
+    void operator()(PQconninfoOption* o) const { PQconninfoFree(o); }
+};
+
+// What names the server in a message: host, port, database and role, never the password.
+std::string serverName(PQconninfoOption* options)
+{
+    std::string out;
+    for (const std::string key : {"host", "port", "dbname", "user"})
+        for (PQconninfoOption* o = options; o && o->keyword; ++o)
+            if (o->keyword == key && o->val && *o->val)
+                out += (out.empty() ? "" : " ") + key + "=" + o->val;
+    return out;
+}
+
+std::string withoutPassword(std::string message, PQconninfoOption* options)
+{
+    for (PQconninfoOption* o = options; o && o->keyword; ++o) {
+        if (std::string(o->keyword) != "password" || !o->val || !*o->val)
+            continue;
+        const std::string secret = o->val;
+        constexpr std::string_view kMask = "********";
+        for (size_t p = message.find(secret); p != std::string::npos;
+             p = message.find(secret, p + kMask.size()))
+            message.replace(p, secret.size(), kMask);
+    }
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+        message.pop_back();
+    std::string flat;
+    for (const char c : message) {
+        if (c != '\n' && c != '\t')
+            flat += c;
+        else if (!flat.empty() && flat.back() != ' ')
+            flat += ' ';
+    }
+    return flat;
+}
+
+} // namespace
+
+void PgResultDeleter::operator()(pg_result* r) const
+{
+    PQclear(r);
+}
+
+void PgParams::add(const Value& v)
+{
+    values.push_back(paramText(v));
+    types.push_back(paramType(v));
+    binary.push_back(isBinaryParam(v) ? 1 : 0);
+}
+
+std::unique_ptr<PgConnection> PgConnection::open(const std::string& conninfo,
+                                                 const std::string& user)
+{
+    char* parseError = nullptr;
+    std::unique_ptr<PQconninfoOption, ConninfoDeleter> options(
+        PQconninfoParse(conninfo.c_str(), &parseError));
+    if (!options) {
+        // libpq's message quotes the part it could not read, which may be the password.
+        PQfreemem(parseError);
+        throw sql::Error(12154, "could not connect to the database server: the connection string "
+                                "is malformed");
+    }
+    std::unique_ptr<PgConnection> c(new PgConnection);
+    c->m_user = user;
+    c->m_conn = PQconnectdb(conninfo.c_str());
+    if (!c->m_conn || PQstatus(c->m_conn) != CONNECTION_OK)
+        throw sql::Error(
+            12154, "could not connect to the database server (" + serverName(options.get()) +
+                       "): " +
+                       withoutPassword(c->m_conn ? PQerrorMessage(c->m_conn) : "out of memory",
+                                       options.get()));
+    if (const std::string problem = pgDatabaseProblem(c->m_conn); !problem.empty())
+        throw sql::Error(1122, problem);
+    c->setUp();
+    return c;
+}
+
+void PgConnection::setUp()
+{
+    PQsetClientEncoding(m_conn, "UTF8");
+    PgParams user;
+    user.add(Value(m_user));
+    run(kSettings, &user);
+    for (const SchemaModule* m : schemaModules())
+        for (const char* ddl : m->pgSessionStatements)
+            run(ddl);
+}
+
+PgConnection::~PgConnection()
+{
+    PQfinish(m_conn);
+}
+
+double PgConnection::now() const
+{
+    return m_clock ? m_clock() : korva::localNow();
+}
+
+std::unique_ptr<Cursor> PgConnection::prepare(std::string_view oracleSql)
+{
+    if (m_lost)
+        throw pgConnectionLostError({});
+    if (const size_t nul = oracleSql.find('\0'); nul != std::string_view::npos)
+        throw sql::Error(911,
+                         "invalid character: the statement holds a NUL byte at offset " +
+                             std::to_string(nul),
+                         static_cast<int>(nul));
+    return std::make_unique<PgStatement>(
+        *this, sql::translate(oracleSql, sql::Target::PostgreSQL, &hints()));
+}
+
+PgResult PgConnection::run(const std::string& sql, const PgParams* params, PgWork work)
+{
+    if (m_lost)
+        throw pgConnectionLostError({});
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    const int n = params ? static_cast<int>(params->values.size()) : 0;
+    for (int i = 0; i < n; ++i) {
+        const auto& v = params->values[static_cast<size_t>(i)];
+        values.push_back(v ? v->data() : nullptr);
+        lengths.push_back(v ? static_cast<int>(v->size()) : 0);
+    }
+    PgResult r(PQexecParams(m_conn, sql.c_str(), n, n ? params->types.data() : nullptr,
+                            values.data(), lengths.data(), n ? params->binary.data() : nullptr, 0));
+    const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return r;
+    const PgDiagnostics d = pgDiagnostics(r.get(), m_conn);
+    m_lastSqlstate = d.sqlstate;
+    if (pgConnectionLost(d, m_conn)) {
+        m_lost = true;
+        throw pgConnectionLostError(d.message);
+    }
+    throw pgError(d, work);
+}
+
+PgResult PgConnection::describe(const std::string& sql, const std::vector<unsigned>& types)
+{
+    if (m_lost)
+        throw pgConnectionLostError({});
+    PgResult prepared(PQprepare(m_conn, "", sql.c_str(), static_cast<int>(types.size()),
+                                types.empty() ? nullptr : types.data()));
+    PgResult r = prepared && PQresultStatus(prepared.get()) == PGRES_COMMAND_OK
+                     ? PgResult(PQdescribePrepared(m_conn, ""))
+                     : std::move(prepared);
+    if (r && PQresultStatus(r.get()) == PGRES_COMMAND_OK)
+        return r;
+    const PgDiagnostics d = pgDiagnostics(r.get(), m_conn);
+    m_lastSqlstate = d.sqlstate;
+    if (pgConnectionLost(d, m_conn)) {
+        m_lost = true;
+        throw pgConnectionLostError(d.message);
+    }
+    throw pgError(d, pgWorkOf(sql));
+}
+
+void PgConnection::quietly(const char* sql) noexcept
+{
+    if (m_lost)
+        return;
+    PQclear(PQexec(m_conn, sql));
+    if (PQstatus(m_conn) == CONNECTION_BAD)
+        m_lost = true;
+}
+
+void PgConnection::underSavepoint(const std::function<void()>& f)
+{
+    run("SAVEPOINT korva_statement");
+    try {
+        f();
+    } catch (...) {
+        quietly("ROLLBACK TO SAVEPOINT korva_statement");
+        quietly("RELEASE SAVEPOINT korva_statement");
+        throw;
+    }
+    run("RELEASE SAVEPOINT korva_statement");
+}
+
+void PgConnection::statement(bool ownTransaction, const std::function<void()>& f)
+{
+    if (m_openQueries > 0) {
+        if (m_transactionWork++ > 0)
+            underSavepoint(f);
+        else
+            f(); // the first query of the transaction: nothing before it to keep
+        return;
+    }
+    if (!ownTransaction) {
+        f();
+        return;
+    }
+    run("BEGIN");
+    try {
+        f();
+    } catch (...) {
+        quietly("ROLLBACK");
+        throw;
+    }
+    run("COMMIT");
+}
+
+void PgConnection::openQuery()
+{
+    if (m_openQueries == 0) {
+        run("BEGIN ISOLATION LEVEL REPEATABLE READ");
+        m_transactionWork = 0;
+    }
+    ++m_openQueries;
+}
+
+void PgConnection::closeQuery()
+{
+    if (m_openQueries == 0 || --m_openQueries > 0)
+        return;
+    m_transactionWork = 0;
+    if (m_lost)
+        return;
+    if (PQtransactionStatus(m_conn) == PQTRANS_INERROR)
+        quietly("ROLLBACK");
+    else
+        run("COMMIT");
+}
+
+void PgConnection::cursorCommand(const std::function<void()>& f)
+{
+    if (m_transactionWork > 1)
+        underSavepoint(f);
+    else
+        f();
+}
+
+void PgConnection::setRole(const std::string& role, const std::string& password)
+{
+    if (role != "NONE") {
+        PgParams name;
+        name.add(Value(role));
+        PgResult r = run("SELECT senha_hash FROM korva.role_senha WHERE role_name = $1", &name);
+        if (PQntuples(r.get()) == 0)
+            throw sql::Error(1919, "role '" + role + "' does not exist");
+        if (PQgetisnull(r.get(), 0, 0) || !verifyRolePassword(password, PQgetvalue(r.get(), 0, 0)))
+            throw sql::Error(1979, "missing or invalid password for role '" + role + "'");
+    }
+    run("DELETE FROM pg_temp.session_roles");
+    if (role != "NONE") {
+        PgParams name;
+        name.add(Value(role));
+        run("INSERT INTO pg_temp.session_roles (role) VALUES ($1)", &name);
+    }
+}
+
+const sql::SchemaHints& PgConnection::hints()
+{
+    if (!m_hintsStale)
+        return m_hints;
+    // Columns declared DATE, so that the front end marks them as dates where it must.
+    PgResult r = run("SELECT DISTINCT upper(a.attname) FROM pg_attribute a JOIN pg_class c ON "
+                     "c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
+                     "a.atttypid = 'timestamp'::regtype AND a.attnum > 0 AND NOT a.attisdropped "
+                     "AND (n.nspname LIKE 'korva%' OR n.oid = pg_my_temp_schema())");
+    m_hints = {};
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        m_hints.dateColumns.insert(PQgetvalue(r.get(), i, 0));
+    m_hintsStale = false;
+    return m_hints;
+}
+
+} // namespace korva::server

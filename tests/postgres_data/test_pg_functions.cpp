@@ -1,0 +1,256 @@
+// Every server function on PostgreSQL answers as on the embedded server over the demo data: the
+// finance rules called for every key the demo holds (and one it lacks, and NULL) at dates around
+// the demo's period, through the C API on the embedded server and libpq on PostgreSQL, compared
+// as decimals; the foundation routines by their session effects and their Oracle errors.
+#include "demo_pair.h"
+
+#include <regex>
+
+using namespace korva::test;
+
+namespace {
+
+std::unique_ptr<DemoPair> demo;
+
+class PgFunctions : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { demo = std::make_unique<DemoPair>(); }
+    static void TearDownTestSuite() { demo.reset(); }
+};
+
+// {0}, {1}, ... the key's columns; {d} the date.
+std::string filled(std::string call, const std::vector<std::string>& key, const std::string& date)
+{
+    for (size_t i = 0; i < key.size(); ++i)
+        call = std::regex_replace(call, std::regex("\\{" + std::to_string(i) + "\\}"), key[i]);
+    return std::regex_replace(call, std::regex("\\{d\\}"), date);
+}
+
+// The ORA code of a PostgreSQL error raised by korva_rt.raise_ora: SQLSTATE 'K' and the code in
+// base 36.
+int oraCode(const std::string& sqlstate)
+{
+    if (sqlstate.size() != 5 || sqlstate[0] != 'K')
+        return -1;
+    return static_cast<int>(std::stol(sqlstate.substr(1), nullptr, 36));
+}
+
+// What the embedded server answers: the value's text or "ORA-nnnnn".
+std::string embedded(korva_db* db, const std::string& sql)
+{
+    try {
+        const std::string value = scalar(db, sql);
+        return value == "<no row>" ? "" : decimalText(value); // a block: no row
+    } catch (const std::runtime_error& e) {
+        return std::string(e.what()).substr(0, 9);
+    }
+}
+
+std::string postgres(PgSession& pg, const std::string& sql)
+{
+    const Rows r = pg.query(sql);
+    if (!r.empty() && r[0].size() == 3 && r[0][0] == "ERROR") {
+        const int code = oraCode(r[0][1]);
+        if (code < 0)
+            return "PG " + r[0][1] + " " + r[0][2];
+        char ora[16];
+        std::snprintf(ora, sizeof ora, "ORA-%05d", code);
+        return ora;
+    }
+    return decimalText(r.empty() || r[0].empty() ? "<no row>" : r[0][0]);
+}
+
+} // namespace
+
+TEST_F(PgFunctions, FinanceRulesAnswerAlikeForEveryKeyOfTheDemo)
+{
+    const struct
+    {
+        const char* oracle;   // on the embedded server, from dual
+        const char* postgres; // the same call on PostgreSQL
+        const char* keys;     // Oracle-dialect query of the keys to try
+    } rules[] = {
+        {"KORVA_FIN.SALDO_ANTERIOR({0}, {d})", "korva_fin.saldo_anterior({0}, {d})",
+         "select sequencial_conta_corrente from korva_fin.conta_corrente"},
+        {"KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO({0}, {d})",
+         "korva_fin.pkg_titulo_receber__valor_aberto({0}, {d})",
+         "select sequencial_titulo_receber from korva_fin.titulo_receber"},
+        {"KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO({0}, {d})",
+         "korva_fin.pkg_titulo_pagar__valor_aberto({0}, {d})",
+         "select sequencial_titulo_pagar from korva_fin.titulo_pagar"},
+        {"KORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO({0}, {1}, {d})",
+         "korva_mat.estoque_atual_almoxarifado({0}, {1}, {d})",
+         "select codigo_material, codigo_almoxarifado from korva_mat.estoque union "
+         "select codigo_material, codigo_almoxarifado from korva_mat.movimento_estoque"},
+        {"KORVA_MAT.CUSTO_MEDIO({0}, {d}, {1})", "korva_mat.custo_medio({0}, {d}, {1})",
+         "select codigo_material, codigo_empresa from korva_mat.custo_material union "
+         "select codigo_material, 2 from korva_mat.material"},
+        {"KORVA_VEN.PKG_BOLETIM_OCORRENCIA_DEV.VALOR_SALDO({0}, 'D')",
+         "korva_ven.pkg_boletim_ocorrencia_dev__valor_saldo({0}, 'D')",
+         "select id_boletim_ocorrencia_dev from korva_ven.boletim_ocorrencia_dev"},
+        {"KORVA_VEN.PKG_BOLETIM_OCORRENCIA_DEV.VALOR_SALDO({0}, 'C')",
+         "korva_ven.pkg_boletim_ocorrencia_dev__valor_saldo({0}, 'C')",
+         "select id_boletim_ocorrencia_dev from korva_ven.boletim_ocorrencia_dev"},
+        {"KORVA_FIN.VALOR_INDICE({0}, {d})", "korva_fin.valor_indice({0}, {d})",
+         "select codigo_indice from korva_fin.indice union "
+         "select moeda_nacional from korva.config_korva"},
+        {"KORVA_FIN.PKG_TITULO_PAGAR.ValorCompensacaoAdiantamento({0}, {d})",
+         "korva_fin.pkg_titulo_pagar__valorcompensacaoadiantamento({0}, {d})",
+         "select sequencial_titulo_pagar from korva_fin.titulo_pagar"},
+        {"KORVA_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO({0}, {d})",
+         "korva_fin.pkg_adiantamento_fornecedor__valor_ressarcimento({0}, {d})",
+         "select id_adiantamento_fornecedor from korva_fin.adiantamento_fornecedor"},
+    };
+    const char* dates[] = {"2024-12-31", "2025-01-01", "2025-03-31", "2025-06-30", "2025-07-15"};
+    korva_db* db = openDb(demo->file);
+    PgSession pg(demo->pg.conninfo());
+    int answered = 0;
+    for (const auto& rule : rules) {
+        Rows keys = rows(db, rule.keys);
+        ASSERT_FALSE(keys.empty()) << "the demo holds no key for " << rule.oracle;
+        keys.push_back(std::vector<std::string>(keys[0].size(), "987654")); // no such key
+        keys.push_back(std::vector<std::string>(keys[0].size(), "NULL"));
+        for (const auto& key : keys) {
+            for (const char* date : dates) {
+                const bool nullDate = key[0] == "NULL";
+                const std::string o = filled(
+                    rule.oracle, key, nullDate ? "NULL" : "DATE '" + std::string(date) + "'");
+                const std::string p =
+                    filled(rule.postgres, key,
+                           nullDate ? "NULL" : "timestamp '" + std::string(date) + "'");
+                const std::string want = embedded(db, "select " + o + " from dual");
+                EXPECT_EQ(postgres(pg, "select " + p), want) << o;
+                answered += want != "NULL";
+            }
+        }
+    }
+    EXPECT_GT(answered, 100) << "too few calls had an answer to compare";
+    korva_close(db);
+}
+
+TEST_F(PgFunctions, FoundationRoutinesAnswerAlike)
+{
+    PgSession pg(demo->pg.conninfo());
+    // Per user, as each server knows it: the session's user on the embedded server, the
+    // korva.user setting on PostgreSQL.
+    for (const char* user : {"KORVA", "DEMO", "INATIVO", "NOBODY"}) {
+        korva_db* db = openDb(demo->file, user);
+        pg.query(std::string("SELECT set_config('korva.user', '") + user + "', false)");
+        for (const char* company : {"1", "2", "3", "7", "NULL"}) {
+            EXPECT_EQ(postgres(pg, std::string("select korva.permissao_empresa(") + company + ")"),
+                      embedded(db, std::string("select korva.permissao_empresa(") + company +
+                                       ") from dual"))
+                << user << " " << company;
+        }
+        korva_close(db);
+    }
+    korva_db* db = openDb(demo->file);
+    for (const char* raw :
+         {"ORA-01476: divisor is equal to zero", "ORA-01031: insufficient privileges",
+          "'4,8' não é um valor inteiro válido", "o valor 'a''b' não é um valor inteiro válido",
+          "'x' is not a valid date", "nothing the patterns know", "'", ""}) {
+        std::string quoted;
+        for (const char* c = raw; *c; ++c)
+            quoted += *c == '\'' ? std::string("''") : std::string(1, *c);
+        const std::string want =
+            embedded(db, "select korva.pkg_erro.mensagem_erro('" + quoted + "') from dual");
+        const std::string arg = *raw ? "'" + quoted + "'" : std::string("NULL");
+        EXPECT_EQ(postgres(pg, "select korva.pkg_erro__mensagem_erro(" + arg + ")"), want) << raw;
+    }
+    // The company: NULL until set, refused as NULL, truncated as the embedded server keeps it.
+    const struct
+    {
+        const char* oracle;
+        const char* postgres;
+    } session[] = {
+        {"select korva.pkg_korva.get_empresa from dual", "select korva.pkg_korva__get_empresa()"},
+        {"begin korva.pkg_korva.set_empresa(2.7); end;",
+         "select korva.pkg_korva__set_empresa(2.7)"},
+        {"select korva.pkg_korva.get_empresa from dual", "select korva.pkg_korva__get_empresa()"},
+        {"begin korva.pkg_korva.set_empresa(null); end;",
+         "select korva.pkg_korva__set_empresa(NULL)"},
+        {"select korva.pkg_korva.get_empresa from dual", "select korva.pkg_korva__get_empresa()"},
+    };
+    for (const auto& step : session)
+        EXPECT_EQ(postgres(pg, step.postgres), embedded(db, step.oracle)) << step.oracle;
+    EXPECT_EQ(postgres(pg, "select korva.set_nls_parameters()"), "");
+    EXPECT_EQ(pg.scalar("select current_setting('korva.nls_decimal') || "
+                        "current_setting('korva.nls_group') || "
+                        "current_setting('korva.nls_date_format')"),
+              ",.DD/MM/YYYY");
+    korva_close(db);
+}
+
+// The posting lots: the same failure, and the same inconsistencies noted. PostgreSQL undoes the
+// failing statement, so the rows travel in the error's detail for the connection to write back;
+// here the test writes them back as the connection does.
+TEST_F(PgFunctions, PostingLotsFailAlikeAndCarryTheirInconsistencies)
+{
+    PgSession pg(demo->pg.conninfo());
+    for (const char* table :
+         {"korva_fis__inconsistencia_pendente", "korva_fis__inconsistencia_contabilizacao"})
+        pg.query(std::string("CREATE TEMP TABLE ") + table +
+                 " (codigo_empresa numeric(4), data timestamp(0), chave varchar(60), especie "
+                 "varchar(10), documento varchar(30), descricao_erro varchar(4000))");
+    korva_db* db = openDb(demo->file);
+    const std::string pending = "select especie, documento, to_char(data, 'YYYY-MM-DD'), "
+                                "length(descricao_erro) from korva_fis.inconsistencia_pendente "
+                                "order by data, especie, chave";
+    const std::string pgPending = "select especie, documento, to_char(data, 'YYYY-MM-DD'), "
+                                  "length(descricao_erro) from pg_temp."
+                                  "korva_fis__inconsistencia_pendente order by data, especie "
+                                  "collate \"C\", chave collate \"C\"";
+
+    std::string oracleError;
+    try {
+        exec(db, "BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.CONTABILIZA_LOTE(1); END;");
+    } catch (const std::runtime_error& e) {
+        oracleError = e.what();
+    }
+    PGresult* r =
+        PQexec(pg.handle(), "select korva_fis.pkg_inconsistencia_contabil__contabiliza_lote(1)");
+    ASSERT_EQ(PQresultStatus(r), PGRES_FATAL_ERROR);
+    EXPECT_EQ(oraCode(PQresultErrorField(r, PG_DIAG_SQLSTATE)), 20100);
+    EXPECT_EQ("ORA-20100: " + std::string(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)),
+              oracleError);
+    const std::string detail = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL);
+    PQclear(r);
+    EXPECT_EQ(pg.query(pgPending).size(), 0u) << "the failed statement wrote nothing";
+    const std::string prefix = "korva_fis__inconsistencia_pendente ";
+    ASSERT_EQ(detail.rfind(prefix, 0), 0u) << detail;
+    const char* json = detail.c_str() + prefix.size();
+    r = PQexecParams(pg.handle(),
+                     "INSERT INTO pg_temp.korva_fis__inconsistencia_pendente SELECT * FROM "
+                     "json_populate_recordset(NULL::pg_temp.korva_fis__inconsistencia_pendente, "
+                     "$1::json)",
+                     1, nullptr, &json, nullptr, nullptr, 0);
+    EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(pg.handle());
+    PQclear(r);
+    const Rows want = rows(db, pending);
+    ASSERT_EQ(want.size(), 3u);
+    EXPECT_EQ(pg.query(pgPending), want);
+
+    // Recorded, forgotten, then a lot that posts and a lot number that is missing.
+    exec(db, "BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;");
+    pg.query("select korva_fis.pkg_inconsistencia_contabil__grava_inconsistencia()");
+    EXPECT_EQ(pg.scalar("select count(*) from pg_temp.korva_fis__inconsistencia_contabilizacao"),
+              scalar(db, "select count(*) from korva_fis.inconsistencia_contabilizacao"));
+    exec(db, "BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA; END;");
+    pg.query("select korva_fis.pkg_inconsistencia_contabil__zera_inconsistencia()");
+    EXPECT_EQ(pg.query(pgPending).size(), 0u);
+    EXPECT_EQ(postgres(pg, "select korva_fis.pkg_inconsistencia_contabil__contabiliza_lote(2)"),
+              "");
+    EXPECT_EQ(pg.query(pgPending).size(), 0u);
+    EXPECT_EQ(postgres(pg, "select korva_fis.pkg_inconsistencia_contabil__contabiliza_lote(NULL)"),
+              embedded(db, "BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.CONTABILIZA_LOTE(NULL); "
+                           "END;"));
+
+    r = PQexec(pg.handle(), "select korva_fis.pkg_inconsistencia_contabil__contabiliza_online(1, "
+                            "'K-1', 'NFE', '000999', 'sem conta')");
+    EXPECT_EQ(oraCode(PQresultErrorField(r, PG_DIAG_SQLSTATE)), 20100);
+    EXPECT_NE(std::string(PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL)).find("\"sem conta\""),
+              std::string::npos);
+    PQclear(r);
+    korva_close(db);
+}
