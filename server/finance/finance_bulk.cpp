@@ -190,15 +190,6 @@ void BulkAnswers::putIfLater(BulkKey key, double date, std::optional<double> val
     e = Entry{answerOf(value), date};
 }
 
-void BulkAnswers::addToSum(BulkKey key, std::optional<double> amount)
-{
-    Entry& e = slot(key);
-    if (amount)
-        e.value = answerOf(e.holdsValue() ? decimalAdd(e.value, *amount) : *amount);
-    else if (e.empty())
-        e.value = kNullMark;
-}
-
 template <class F> void BulkAnswers::forEachEntry(F f)
 {
     for (Column& c : m_columns)

@@ -52,11 +52,8 @@ public:
                                       Loader load, int afterCalls, RangeReader ahead = nullptr,
                                       BulkKey key = {});
     static constexpr int64_t kKeysReadAhead = 64;
-    // Loads of whole title and stock tables pay off after thousands of single lookups; a load
-    // that costs a few dozen of them (a small table, or lookups that each read a year of daily
-    // rows) sooner.
+    // Loads of whole title and stock tables pay off after thousands of single lookups.
     static constexpr int kAfterCallsLargeLoad = 4096;
-    static constexpr int kAfterCallsSmallLoad = 64;
 
     // nullopt: the key has no row; an empty optional inside: a row with a NULL answer.
     std::optional<std::optional<double>> find(BulkKey key) const
@@ -78,8 +75,6 @@ public:
     void put(BulkKey key, std::optional<double> value);
     void addToSubtract(BulkKey key, double amount);
     void putIfLater(BulkKey key, double date, std::optional<double> value);
-    // A row of a sum per key: the key answers NULL until an amount (not NULL) is added.
-    void addToSum(BulkKey key, std::optional<double> amount);
     // Ends a load in one pass: the amounts to subtract taken off, every answer given at the
     // functions' precision (decimalAnswer).
     void finish();

@@ -56,9 +56,6 @@ void sinkStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         if (argc > 4)
             answers.putIfLater(key, sqlite3_value_double(argv[4]), amount);
         break;
-    case SinkMode::Sum:
-        answers.addToSum(key, amount);
-        break;
     }
 }
 

@@ -12,14 +12,12 @@ struct sqlite3;
 namespace korva::server::finance {
 
 // What each row does to the answers of its key (a, b): sets it; adds its amount to what is
-// taken off at the end (NULL adds nothing); sets it when its date is later than the one set;
-// adds its amount to a sum that answers NULL until an amount comes.
+// taken off at the end (NULL adds nothing); sets it when its date is later than the one set.
 enum class SinkMode
 {
     Answer,
     Subtract,
-    Latest,
-    Sum
+    Latest
 };
 
 // Registers the aggregate on a new connection.
@@ -27,7 +25,7 @@ void registerBulkSink(sqlite3* db);
 
 // Runs a statement of the form "SELECT KORVA__BULK_SINK(?2, a, b, amount [, date]) FROM ...",
 // whose ?1 (if used) is the date. A key part that is not a whole number below 2^31 refuses
-// the answers (Answer, Latest, Sum) or skips the row (Subtract).
+// the answers (Answer, Latest) or skips the row (Subtract).
 void sinkRows(Session& session, const char* staticSql, double date, BulkAnswers& answers,
               SinkMode mode);
 

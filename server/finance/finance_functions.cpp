@@ -193,36 +193,6 @@ bool aheadEstoque(Session& s, double date, BulkKey first, int64_t lastA, BulkAns
     return true;
 }
 
-// What every advance title paid against other titles by transactions up to the date: the
-// payments of small tables, summed per advance title.
-void loadCompensacao(Session& s, double date, BulkAnswers& answers)
-{
-    sinkRows(s,
-             "SELECT KORVA__BULK_SINK(?2, P.SEQUENCIAL_TITULO_ADIANTAMENTO, 0, P.VALOR_PAGO)"
-             " FROM KORVA_FIN__PAGAMENTO_TIT_COM_ADIANTAMENTO P"
-             " JOIN KORVA_FIN__TRANSACAO_TITULO_PAGAR X"
-             " ON X.ID_TRANSACAO_TITULO_PAGAR = P.ID_TRANSACAO_TITULO_PAGAR WHERE X.DATA <= ?1",
-             date, answers, SinkMode::Sum);
-}
-
-// Balances of every return report: its items' values, less what was used of it, each summed
-// per report in its index's order, as a single balance sums them.
-void loadSaldoBoletim(Session& s, double date, BulkAnswers& answers)
-{
-    sinkRows(s,
-             "SELECT KORVA__BULK_SINK(?2, B, 0, S) FROM (SELECT ID_BOLETIM_OCORRENCIA_DEV B,"
-             " SUM(VALOR) S FROM KORVA_VEN__BOLETIM_OCORRENCIA_DEV_ITEM"
-             " INDEXED BY KORVA_VEN__BOLETIM_OCORRENCIA_DEV_ITEM_BOLETIM"
-             " GROUP BY ID_BOLETIM_OCORRENCIA_DEV)",
-             date, answers, SinkMode::Sum);
-    sinkRows(s,
-             "SELECT KORVA__BULK_SINK(?2, B, 0, S) FROM (SELECT ID_BOLETIM_OCORRENCIA_DEV B,"
-             " SUM(VALOR) S FROM KORVA_VEN__BOLETIM_OCORRENCIA_DEV_USO"
-             " INDEXED BY KORVA_VEN__BOLETIM_OCORRENCIA_DEV_USO_BOLETIM"
-             " GROUP BY ID_BOLETIM_OCORRENCIA_DEV)",
-             date, answers, SinkMode::Subtract);
-}
-
 // How a function answers in bulk: its load, the argument that is constant at a call site (the
 // date; for return balances the kind), how many calls make the load worth it, the arguments that
 // make the key, and whether a key the load has no row for answers NULL or is looked up alone
@@ -304,15 +274,10 @@ Value custoMedio(Session& s, const Args& a)
     return number(lookup(s, Rule::CustoMedio, a));
 }
 
-// The bulk answers hold the balances of kind 'D' alone; any other kind is the rule's to answer.
 Value valorSaldoBoletim(Session& s, const Args& a)
 {
     if (nullAnswer(Rule::SaldoBoletim, a))
         return {};
-    if (a.text(1) == "D")
-        if (const auto v =
-                bulkValue(s, a, {loadSaldoBoletim, 1, BulkAnswers::kAfterCallsSmallLoad, 0}))
-            return *v;
     return number(lookup(s, Rule::SaldoBoletim, a));
 }
 
@@ -327,8 +292,6 @@ Value valorCompensacaoAdiantamento(Session& s, const Args& a)
 {
     if (nullAnswer(Rule::Compensacao, a))
         return {};
-    if (const auto v = bulkValue(s, a, {loadCompensacao, 1, BulkAnswers::kAfterCallsSmallLoad, 0}))
-        return *v;
     return number(lookup(s, Rule::Compensacao, a));
 }
 

@@ -254,3 +254,36 @@ TEST_F(PgFunctions, PostingLotsFailAlikeAndCarryTheirInconsistencies)
     PQclear(r);
     korva_close(db);
 }
+
+// A report reads one snapshot while other sessions write: a function called by a statement must
+// see that statement's snapshot, not a newer one (PostgreSQL gives a VOLATILE function a new
+// snapshot for each of its own statements). A cursor has read part of its rows when another
+// session settles the title it reads last.
+TEST_F(PgFunctions, ReadingFunctionsSeeTheCallingStatementsSnapshot)
+{
+    PgSession reader(demo->pg.conninfo());
+    PgSession writer(demo->pg.conninfo());
+    const std::string last =
+        reader.scalar("select max(sequencial_titulo_receber) from korva_fin.titulo_receber");
+    const std::string before = reader.scalar("select korva_fin.pkg_titulo_receber__valor_aberto(" +
+                                             last + ", '2025-12-31')");
+    reader.query("BEGIN");
+    reader.query("DECLARE c NO SCROLL CURSOR FOR SELECT sequencial_titulo_receber,"
+                 " korva_fin.pkg_titulo_receber__valor_aberto(sequencial_titulo_receber,"
+                 " '2025-12-31') FROM korva_fin.titulo_receber ORDER BY 1");
+    ASSERT_EQ(reader.query("FETCH 1 FROM c").size(), 1u);
+    ASSERT_EQ(writer.query("INSERT INTO korva_fin.recebimento_titulo (id_recebimento_titulo,"
+                           " sequencial_titulo_receber, data, valor) VALUES (987654, " +
+                           last + ", '2025-02-01', 0.01)"),
+              Rows{});
+    const Rows rest = reader.query("FETCH ALL FROM c");
+    reader.query("COMMIT");
+    ASSERT_FALSE(rest.empty());
+    EXPECT_EQ(rest.back()[0], last);
+    EXPECT_EQ(rest.back()[1], before)
+        << "the function read a row committed after its statement began";
+    EXPECT_NE(reader.scalar("select korva_fin.pkg_titulo_receber__valor_aberto(" + last +
+                            ", '2025-12-31')"),
+              before);
+    writer.query("DELETE FROM korva_fin.recebimento_titulo WHERE id_recebimento_titulo = 987654");
+}

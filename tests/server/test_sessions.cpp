@@ -38,36 +38,37 @@ TEST(Sessions, TwoConnectionsKeepTheirOwnSessionState)
     korva_close(b);
 }
 
-// Answers one session loaded in bulk are its own. Session a holds a load of return balances
-// (a statement past the bulk threshold, reading before a use of report 5001 was committed);
+// Answers one session loaded in bulk are its own. Session a holds a load of open values (a
+// statement past the bulk threshold, reading before a receipt of title 10001 was committed);
 // session b, opened after it, runs the same statement and must answer from what it reads.
 TEST(Sessions, LoadedFinanceAnswersStayWithTheirSession)
 {
     TempDir dir;
     const std::string path = createDemo(dir);
-    constexpr int kReports = 100; // past the 64 calls after which return balances load in bulk
+    constexpr int kTitles = 4100; // past the 4,096 calls after which open values load in bulk
     korva_db* writer = openDb(path);
-    for (int i = 1; i <= kReports; ++i)
-        exec(writer, "INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM "
-                     "(ID_BOLETIM_OCORRENCIA_DEV_ITEM, ID_BOLETIM_OCORRENCIA_DEV, VALOR) VALUES (" +
-                         std::to_string(9000 + i) + ", " + std::to_string(5000 + i) + ", 10)");
-    const char* balances =
-        "select korva_ven.pkg_boletim_ocorrencia_dev.valor_saldo(i.id_boletim_ocorrencia_dev, 'D')"
-        " from korva_ven.boletim_ocorrencia_dev_item i where i.id_boletim_ocorrencia_dev > 5000"
-        " order by i.id_boletim_ocorrencia_dev desc";
+    for (int i = 1; i <= kTitles; ++i)
+        exec(writer, "INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, ORIGEM, "
+                     "CODIGO_EMPRESA, VALOR) VALUES (" +
+                         std::to_string(10000 + i) + ", 'X', 1, 10)");
+    const char* openValues =
+        "select korva_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, "
+        "date '2025-12-31') from korva_fin.titulo_receber t where t.sequencial_titulo_receber > "
+        "10000 order by t.sequencial_titulo_receber desc";
 
     korva_db* a = openDb(path);
     korva_stmt* held = nullptr;
-    ASSERT_EQ(korva_prepare(a, balances, &held), KORVA_OK) << korva_errmsg(a);
-    for (int i = 0; i < kReports - 1; ++i) // report 5001, read last, is still to come
+    ASSERT_EQ(korva_prepare(a, openValues, &held), KORVA_OK) << korva_errmsg(a);
+    for (int i = 0; i < kTitles - 1; ++i) // title 10001, read last, is still to come
         ASSERT_EQ(korva_step(held), KORVA_ROW) << korva_errmsg(a);
 
-    exec(writer, "INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV_USO (ID_BOLETIM_OCORRENCIA_DEV_USO, "
-                 "ID_BOLETIM_OCORRENCIA_DEV, VALOR) VALUES (9001, 5001, 4)");
+    exec(writer, "INSERT INTO KORVA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, "
+                 "SEQUENCIAL_TITULO_RECEBER, DATA, VALOR) VALUES (90001, 10001, "
+                 "date '2025-06-30', 4)");
     korva_db* b = openDb(path);
-    const auto answers = rows(b, balances);
-    ASSERT_EQ(answers.size(), size_t(kReports));
-    EXPECT_EQ(answers.back()[0], "6"); // b reads the use
+    const auto answers = rows(b, openValues);
+    ASSERT_EQ(answers.size(), size_t(kTitles));
+    EXPECT_EQ(answers.back()[0], "6"); // b reads the receipt
     EXPECT_EQ(answers.front()[0], "10");
     ASSERT_EQ(korva_step(held), KORVA_ROW) << korva_errmsg(a);
     EXPECT_STREQ(korva_column_text(held, 0), "10"); // a read before it was made
