@@ -112,8 +112,8 @@ Translation translateBlock(std::string_view text, const std::vector<Token>& toke
                 throw Error(6550, "PLS-00201: identifier '" + name.joined() + "' must be declared",
                             tokens[sig[k]].offset);
             // Run the call as "SELECT name(args)": same rules as any expression.
-            Step s = translateStatement(text, tokens, begin, end, Step::Kind::Call, target, binds,
-                                        hints);
+            Step s = translateStatement(text, tokens, begin, end, Step::Kind::Call, target,
+                                        binds, hints);
             s.text = "SELECT " + s.text;
             out.steps.push_back(std::move(s));
         } else {

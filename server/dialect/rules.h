@@ -1,6 +1,7 @@
 // Index of the rewrite rules. Each rule rewrites one construct of the Oracle dialect over a
 // statement tree, one nesting level at a time, and lives in its own file:
-//   rule_column_names.cpp  Oracle's names for unaliased expression columns
+//   rule_column_names.cpp  Oracle's names for unaliased expression columns (on PostgreSQL,
+//                       for every outer column)
 //   rule_literals.cpp   '' as NULL, binds, SYSDATE, user, DATE '...' literals
 //   rule_names.cpp      upper-casing, SCHEMA.TABLE, DUAL, default aliases, package routines
 //   rule_builtins.cpp   Oracle built-in functions (decode, nvl, substr, to_char, ...)
@@ -10,10 +11,12 @@
 //   rule_null_order.cpp Oracle's null placement in ORDER BY (also inside OVER)
 //   rule_division.cpp   x / y as a real division that refuses a zero divisor
 //   rule_concat.cpp     || with Oracle's precedence, skipping NULLs
-//   rule_arithmetic.cpp + - * / as decimal arithmetic with Oracle's precedence, one flat call a
-//   chain rule_unsupported.cpp  (+) joins, ROWNUM, CONNECT BY, sequences: refused by name
+//   rule_arithmetic.cpp + - * / as decimal arithmetic with Oracle's precedence, one flat call
+//                       a chain (on PostgreSQL, numeric and infix: whole literals decimal)
+//   rule_unsupported.cpp  (+) joins, ROWNUM, CONNECT BY, sequences: refused by name
 //   rule_column_types.cpp  INSERT / UPDATE values fitted to NUMBER(p,s) and VARCHAR2(n);
-//                          NUMBER(*,s) and VARCHAR2(n CHAR) in CREATE TABLE
+//                          NUMBER(*,s) and VARCHAR2(n CHAR) in CREATE TABLE, and the
+//                          target's column types there; session lists' national texts
 // plsql_block.cpp splits BEGIN ... END; blocks and SET ROLE before the rules run.
 #pragma once
 

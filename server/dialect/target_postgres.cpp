@@ -159,7 +159,7 @@ public:
         if (table != "PG_TEMP.KORVA__CLAUSULA_IN")
             return {};
         return {{"CHAVE", ""},
-                {"NUMERO", "korva_rt.nls_number"},
+                {"NUMERO", "korva_rt.session_number"},
                 {"DATA", "korva_rt.nls_date"},
                 {"CARACTER", ""}};
     }

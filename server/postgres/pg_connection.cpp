@@ -158,6 +158,9 @@ PgResult PgConnection::run(const std::string& sql, const PgParams* params, PgWor
         return r;
     const PgDiagnostics d = pgDiagnostics(r.get(), m_conn);
     m_lastSqlstate = d.sqlstate;
+    constexpr std::string_view kNoted = "korva_fis__inconsistencia_pendente ";
+    if (d.detail.rfind(kNoted, 0) == 0)
+        m_noted = d.detail.substr(kNoted.size());
     if (pgConnectionLost(d, m_conn)) {
         m_lost = true;
         throw pgConnectionLostError(d.message);
@@ -178,6 +181,9 @@ PgResult PgConnection::describe(const std::string& sql, const std::vector<unsign
         return r;
     const PgDiagnostics d = pgDiagnostics(r.get(), m_conn);
     m_lastSqlstate = d.sqlstate;
+    constexpr std::string_view kNoted = "korva_fis__inconsistencia_pendente ";
+    if (d.detail.rfind(kNoted, 0) == 0)
+        m_noted = d.detail.substr(kNoted.size());
     if (pgConnectionLost(d, m_conn)) {
         m_lost = true;
         throw pgConnectionLostError(d.message);
@@ -194,6 +200,21 @@ void PgConnection::quietly(const char* sql) noexcept
         m_lost = true;
 }
 
+void PgConnection::keepNoted() noexcept
+{
+    std::string rows = std::move(m_noted);
+    m_noted.clear();
+    if (rows.empty() || m_lost || PQtransactionStatus(m_conn) == PQTRANS_INERROR)
+        return;
+    const char* values[] = {rows.c_str()};
+    PQclear(
+        PQexecParams(m_conn,
+                     "INSERT INTO pg_temp.korva_fis__inconsistencia_pendente SELECT * FROM "
+                     "json_populate_recordset(NULL::pg_temp.korva_fis__inconsistencia_pendente, "
+                     "$1::json)",
+                     1, nullptr, values, nullptr, nullptr, 0));
+}
+
 void PgConnection::underSavepoint(const std::function<void()>& f)
 {
     run("SAVEPOINT korva_statement");
@@ -202,6 +223,7 @@ void PgConnection::underSavepoint(const std::function<void()>& f)
     } catch (...) {
         quietly("ROLLBACK TO SAVEPOINT korva_statement");
         quietly("RELEASE SAVEPOINT korva_statement");
+        keepNoted();
         throw;
     }
     run("RELEASE SAVEPOINT korva_statement");
@@ -217,7 +239,12 @@ void PgConnection::statement(bool ownTransaction, const std::function<void()>& f
         return;
     }
     if (!ownTransaction) {
-        f();
+        try {
+            f();
+        } catch (...) {
+            keepNoted();
+            throw;
+        }
         return;
     }
     run("BEGIN");
@@ -225,6 +252,7 @@ void PgConnection::statement(bool ownTransaction, const std::function<void()>& f
         f();
     } catch (...) {
         quietly("ROLLBACK");
+        keepNoted();
         throw;
     }
     run("COMMIT");
@@ -291,6 +319,29 @@ const sql::SchemaHints& PgConnection::hints()
     m_hints = {};
     for (int i = 0; i < PQntuples(r.get()); ++i)
         m_hints.dateColumns.insert(PQgetvalue(r.get(), i, 0));
+    // Every column, in order, of the tables with NUMBER(p,s) or VARCHAR2(n) columns, so that
+    // what INSERT and UPDATE write to them is refused with Oracle's messages naming the column.
+    PgResult t = run(
+        "SELECT upper(n.nspname) || '.' || upper(c.relname), upper(a.attname), CASE WHEN "
+        "a.atttypid = 'numeric'::regtype AND a.atttypmod > 0 THEN 'NUMBER(' || ((a.atttypmod - 4) "
+        ">> 16) || ',' || ((((a.atttypmod - 4) & 2047) # 1024) - 1024) || ')' WHEN a.atttypid = "
+        "'varchar'::regtype "
+        "AND a.atttypmod > 0 THEN 'VARCHAR2(' || (a.atttypmod - 4) || ')' ELSE '' END FROM "
+        "pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = "
+        "c.relnamespace WHERE c.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped AND "
+        "n.nspname LIKE 'korva%' AND n.nspname <> 'korva_rt' ORDER BY 1, a.attnum");
+    for (int i = 0; i < PQntuples(t.get());) {
+        const std::string table = PQgetvalue(t.get(), i, 0);
+        std::vector<sql::SchemaHints::Column> columns;
+        bool limited = false;
+        for (; i < PQntuples(t.get()) && table == PQgetvalue(t.get(), i, 0); ++i) {
+            columns.push_back(
+                {PQgetvalue(t.get(), i, 1), sql::columnLimit(PQgetvalue(t.get(), i, 2))});
+            limited = limited || columns.back().limit.kind != sql::ColumnLimit::Kind::None;
+        }
+        if (limited)
+            m_hints.limitedTables[table] = std::move(columns);
+    }
     m_hintsStale = false;
     return m_hints;
 }

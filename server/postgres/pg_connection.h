@@ -84,6 +84,9 @@ private:
     const sql::SchemaHints& hints();
     void underSavepoint(const std::function<void()>& f);
     void quietly(const char* sql) noexcept;
+    // Writes back the rows a failed posting noted in its session table (its error's detail),
+    // once the failure's rollback has taken them, as the embedded server keeps them.
+    void keepNoted() noexcept;
 
     pg_conn* m_conn = nullptr;
     std::string m_user;
@@ -94,6 +97,7 @@ private:
     long m_cursors = 0;
     bool m_lost = false;
     std::string m_lastSqlstate;
+    std::string m_noted; // JSON rows of KORVA_FIS.INCONSISTENCIA_PENDENTE from the last failure
     sql::SchemaHints m_hints;
     bool m_hintsStale = true;
 };

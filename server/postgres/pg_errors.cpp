@@ -52,13 +52,23 @@ std::string quotedName(const std::string& m)
     return close == std::string::npos ? m : m.substr(open + 1, close - open - 1);
 }
 
+// A name PostgreSQL reports as folded (lower case) in Oracle's capitals; a name with a capital
+// was quoted, and Oracle shows it as written ("Xyz").
+std::string oracleCase(const std::string& name)
+{
+    for (const char c : name)
+        if (c >= 'A' && c <= 'Z')
+            return name;
+    return upper(name);
+}
+
 // "column t.x does not exist" quotes nothing; "column \"x\" does not exist" does.
 std::string columnName(const PgDiagnostics& d)
 {
     if (!d.column.empty())
-        return upper(d.column);
+        return oracleCase(d.column);
     if (d.message.find('"') != std::string::npos)
-        return upper(quotedName(d.message));
+        return oracleCase(quotedName(d.message));
     constexpr std::string_view kColumn = "column ";
     const size_t end = d.message.find(" does not exist");
     if (startsWith(d.message, kColumn) && end != std::string::npos)
@@ -202,6 +212,7 @@ PgDiagnostics pgDiagnostics(const pg_result* result, pg_conn* conn)
     d.table = field(PG_DIAG_TABLE_NAME);
     d.column = field(PG_DIAG_COLUMN_NAME);
     d.constraint = field(PG_DIAG_CONSTRAINT_NAME);
+    d.detail = field(PG_DIAG_MESSAGE_DETAIL);
     if (d.message.empty()) {
         // A failure on the client side (the server went away) has no report, only the
         // connection's message, which ends in a line break.

@@ -17,6 +17,7 @@ namespace korva::server {
 struct PgDiagnostics
 {
     std::string sqlstate, message, schema, table, column, constraint;
+    std::string detail = {}; // a failed posting's noted rows (PgConnection::keepNoted)
 };
 
 // What the failing statement was doing, where one SQLSTATE covers two Oracle errors: a value

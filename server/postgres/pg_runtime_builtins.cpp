@@ -271,12 +271,7 @@ BEGIN
   END IF;
   RETURN r;
 END $$)",
-            // A text typed as such (not a literal) is read with a '.' decimal point, as the
-        // embedded server reads text into an ordinary table's NUMBER column.
-        R"(CREATE FUNCTION korva_rt.fit_number(v text, p integer, s integer, name text) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
-SELECT korva_rt.fit_number(NULLIF(v, '')::numeric, p, s, name)
-$$)",
-        R"(CREATE FUNCTION korva_rt.fit_text(v %T, n integer, name text) RETURNS text LANGUAGE plpgsql STABLE AS $$
+            R"(CREATE FUNCTION korva_rt.fit_text(v %T, n integer, name text) RETURNS text LANGUAGE plpgsql STABLE AS $$
 DECLARE t text := korva_rt.to_char(v);
 BEGIN
   IF char_length(t) > n THEN

@@ -84,6 +84,16 @@ END $$)",
             R"(CREATE FUNCTION korva_rt.nls_number(v numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
 SELECT v
 $$)",
+            // What a session table's NUMBER column takes: a text that reads as a number with a
+            // '.' is that number (as the embedded server's column reads it before its trigger
+            // runs), any other text is read by the national settings.
+            R"(CREATE FUNCTION korva_rt.session_number(t text) RETURNS numeric LANGUAGE sql STABLE AS $$
+SELECT CASE WHEN pg_catalog.btrim(t) ~ '^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$'
+            THEN pg_catalog.btrim(t)::numeric ELSE korva_rt.nls_number(t) END
+$$)",
+            R"(CREATE FUNCTION korva_rt.session_number(v numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
+SELECT v
+$$)",
         });
 }
 

@@ -317,6 +317,10 @@ $$)",
             R"(CREATE FUNCTION korva_rt.to_date(v text, format text) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
 SELECT korva_rt.parse_date(v, format)
 $$)",
+            // A number is read as its text (to_date(20260315, 'YYYYMMDD')).
+            R"(CREATE FUNCTION korva_rt.to_date(v numeric, format text) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
+SELECT korva_rt.parse_date(korva_rt.number_text(v), format)
+$$)",
             R"(CREATE FUNCTION korva_rt.to_date(v timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
 SELECT v
 $$)",

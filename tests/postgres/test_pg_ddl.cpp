@@ -85,7 +85,11 @@ protected:
     {
         ASSERT_TRUE(s_session->ok()) << "the test database could not be prepared";
     }
-    static std::vector<std::string> run(const std::string& sql) { return s_session->run(sql); }
+    static std::vector<std::string> run(const std::string& sql,
+                                        const std::map<std::string, std::string>& binds = {})
+    {
+        return s_session->run(sql, binds);
+    }
     static PgSession* s_session;
 };
 
@@ -141,12 +145,13 @@ TEST_F(PgTables, ColumnsHoldValuesAsOracleTypesDo)
 TEST_F(PgTables, WritesPastAColumnsTypeNameTheColumnWhenTheSchemaIsKnown)
 {
     ASSERT_EQ(run("CREATE TABLE KORVA_GER.LIMITES (ID NUMBER(4), TAXA NUMBER(4,2), CODIGO "
-                  "VARCHAR2(3))"),
+                  "VARCHAR2(3), REF NUMBER)"),
               std::vector<std::string>{});
     sql::SchemaHints hints;
     hints.limitedTables["KORVA_GER.LIMITES"] = {{"ID", sql::columnLimit("NUMBER(4)")},
                                                 {"TAXA", sql::columnLimit("NUMBER(4,2)")},
-                                                {"CODIGO", sql::columnLimit("VARCHAR2(3)")}};
+                                                {"CODIGO", sql::columnLimit("VARCHAR2(3)")},
+                                                {"REF", sql::columnLimit("NUMBER")}};
     const struct
     {
         const char* sql;
@@ -155,21 +160,23 @@ TEST_F(PgTables, WritesPastAColumnsTypeNameTheColumnWhenTheSchemaIsKnown)
         {"insert into korva_ger.limites (id, taxa) values (1, 99.995)",
          "ERROR ORA-01438: value larger than specified precision allowed for this column (99.995 "
          "into KORVA_GER.LIMITES.TAXA NUMBER(4,2))"},
-        {"insert into korva_ger.limites values (2, 1, 'ação!')",
+        {"insert into korva_ger.limites values (2, 1, 'ação!', null)",
          "ERROR ORA-12899: value too large for column \"KORVA_GER\".\"LIMITES\".\"CODIGO\" "
          "(actual: 5, maximum: 3)"},
         // INSERT ... SELECT is left to PostgreSQL's own types: binds and NULLs keep the
         // column's type; past the length is still refused.
         {"insert into korva_ger.limites (id, taxa, codigo) select :id, :taxa, null from dual", ""},
-        {"insert into korva_ger.limites select 5, 1, 'abcd' from dual", "ERROR 22001"},
-        {"insert into korva_ger.limites values (3, 9.994, 'ção')", ""},
+        // A bind both fitted and written as it is keeps one type, a number.
+        {"insert into korva_ger.limites (id, ref) values (:ref, :ref)", ""},
+        {"insert into korva_ger.limites select 6, 1, 'abcd', 1 from dual", "ERROR 22001"},
+        {"insert into korva_ger.limites values (3, 9.994, 'ção', null)", ""},
         {"update korva_ger.limites set codigo = codigo || 'x' where id = 3",
          "ERROR ORA-12899: value too large for column \"KORVA_GER\".\"LIMITES\".\"CODIGO\" "
          "(actual: 4, maximum: 3)"},
     };
     for (const auto& c : cases) {
         const std::vector<std::string> got =
-            s_session->run(c.sql, {{"id", "4"}, {"taxa", "1.234"}}, false, &hints);
+            s_session->run(c.sql, {{"id", "4"}, {"taxa", "1.234"}, {"ref", "5"}}, false, &hints);
         if (!*c.answer)
             EXPECT_EQ(got, std::vector<std::string>{}) << c.sql;
         else
@@ -177,7 +184,7 @@ TEST_F(PgTables, WritesPastAColumnsTypeNameTheColumnWhenTheSchemaIsKnown)
                 << c.sql << "\n  got: " << (got.empty() ? "" : got[0]);
     }
     EXPECT_EQ(run("select id, taxa, codigo from korva_ger.limites order by id"),
-              (std::vector<std::string>{"3\t9.99\tção", "4\t1.23\tNULL"}));
+              (std::vector<std::string>{"3\t9.99\tção", "4\t1.23\tNULL", "5\tNULL\tNULL"}));
 }
 
 TEST_F(PgTables, SessionListsReadTextInTheSessionsNationalFormat)
@@ -190,13 +197,17 @@ TEST_F(PgTables, SessionListsReadTextInTheSessionsNationalFormat)
               std::vector<std::string>{});
     EXPECT_EQ(run("INSERT INTO KORVA.CLAUSULA_IN VALUES (3, NULL, '15/12/2026', 'x')"),
               std::vector<std::string>{});
-    EXPECT_EQ(run("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (4, '1.5')")[0].rfind(
+    // A text that reads as a plain number is that number, whatever the settings.
+    EXPECT_EQ(run("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (3, :n)", {{"n", "1.5"}}),
+              std::vector<std::string>{});
+    EXPECT_EQ(run("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (4, '1.2,5')")[0].rfind(
                   "ERROR ORA-01722", 0),
               0u);
     ASSERT_EQ(s_session->exec("SELECT set_config('korva.nls_decimal', '.', false)"), "");
     EXPECT_EQ(run("select numero, data, caracter from korva.clausula_in where chave = 3 order by "
                   "numero"),
-              (std::vector<std::string>{"-12.25\tNULL\tNULL", "NULL\t2026-12-15 00:00:00\tx"}));
+              (std::vector<std::string>{"-12.25\tNULL\tNULL", "1.5\tNULL\tNULL",
+                                        "NULL\t2026-12-15 00:00:00\tx"}));
 }
 
 TEST_F(PgTables, TextSortsAndComparesInByteOrder)

@@ -150,8 +150,8 @@ TEST_F(PgQueries, FormatsReadAndWriteAsOracleDoes)
          "YYYY'), to_char(DATE '2026-03-01', 'fmDay, DD \"de\" Month') from dual",
          {"2026-03-05 07:08:09\t05 de MAR 2026\tDomingo, 1 de Março"}},
         {"select to_date('Fevereiro.16.2009', 'Month.DD.YYYY'), to_date('080321', 'YYMMDD'), "
-         "to_number('12.5') + 1 from dual",
-         {"2009-02-16 00:00:00\t2008-03-21 00:00:00\t13.5"}},
+         "to_number('12.5') + 1, to_date(20260315, 'YYYYMMDD') from dual",
+         {"2009-02-16 00:00:00\t2008-03-21 00:00:00\t13.5\t2026-03-15 00:00:00"}},
         {"select to_date('30/02/2026', 'DD/MM/YYYY') from dual", {"ERROR ORA-01847"}},
         {"select to_date('01/13/2026', 'DD/MM/YYYY') from dual", {"ERROR ORA-01843"}},
         {"select to_date('aa/01/2026', 'DD/MM/YYYY') from dual", {"ERROR ORA-01858"}},
