@@ -32,10 +32,12 @@ constexpr std::array<FinanceRule, 9> kRules = {{
     // The quantity at the end of the date: the stock record's balance less the movements after
     // the date; without a balance, the movements up to the date. For a recent date there is
     // usually no later movement at all: one look at the end of the date index spares each
-    // record its own probe for them.
+    // record its own probe for them. The look is the index's last date, which every plan reads
+    // from the index's end; an EXISTS over later dates is planned once for any date on
+    // PostgreSQL and may scan the whole table on every call.
     {"KORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO", "numeric, numeric, timestamp",
-     "SELECT NVL((SELECT E.QUANTIDADE - CASE WHEN EXISTS (SELECT 1"
-     " FROM KORVA_MAT.MOVIMENTO_ESTOQUE L WHERE L.DATA > :3) THEN NVL((SELECT SUM(M.QUANTIDADE)"
+     "SELECT NVL((SELECT E.QUANTIDADE - CASE WHEN (SELECT MAX(L.DATA)"
+     " FROM KORVA_MAT.MOVIMENTO_ESTOQUE L) > :3 THEN NVL((SELECT SUM(M.QUANTIDADE)"
      " FROM KORVA_MAT.MOVIMENTO_ESTOQUE M WHERE M.CODIGO_MATERIAL = :1"
      " AND M.CODIGO_ALMOXARIFADO = :2 AND M.DATA > :3), 0) ELSE 0 END"
      " FROM KORVA_MAT.ESTOQUE E WHERE E.CODIGO_ALMOXARIFADO = :2 AND E.CODIGO_MATERIAL = :1"
