@@ -156,16 +156,7 @@ PgResult PgConnection::run(const std::string& sql, const PgParams* params, PgWor
     const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return r;
-    const PgDiagnostics d = pgDiagnostics(r.get(), m_conn);
-    m_lastSqlstate = d.sqlstate;
-    constexpr std::string_view kNoted = "korva_fis__inconsistencia_pendente ";
-    if (d.detail.rfind(kNoted, 0) == 0)
-        m_noted = d.detail.substr(kNoted.size());
-    if (pgConnectionLost(d, m_conn)) {
-        m_lost = true;
-        throw pgConnectionLostError(d.message);
-    }
-    throw pgError(d, work);
+    fail(r.get(), work);
 }
 
 PgResult PgConnection::describe(const std::string& sql, const std::vector<unsigned>& types)
@@ -179,7 +170,12 @@ PgResult PgConnection::describe(const std::string& sql, const std::vector<unsign
                      : std::move(prepared);
     if (r && PQresultStatus(r.get()) == PGRES_COMMAND_OK)
         return r;
-    const PgDiagnostics d = pgDiagnostics(r.get(), m_conn);
+    fail(r.get(), pgWorkOf(sql));
+}
+
+void PgConnection::fail(const pg_result* r, PgWork work)
+{
+    const PgDiagnostics d = pgDiagnostics(r, m_conn);
     m_lastSqlstate = d.sqlstate;
     constexpr std::string_view kNoted = "korva_fis__inconsistencia_pendente ";
     if (d.detail.rfind(kNoted, 0) == 0)
@@ -188,7 +184,7 @@ PgResult PgConnection::describe(const std::string& sql, const std::vector<unsign
         m_lost = true;
         throw pgConnectionLostError(d.message);
     }
-    throw pgError(d, pgWorkOf(sql));
+    throw pgError(d, work);
 }
 
 void PgConnection::quietly(const char* sql) noexcept

@@ -82,6 +82,9 @@ private:
     PgConnection() = default;
     void setUp();
     const sql::SchemaHints& hints();
+    // Turns a failed result into the ORA error it stands for, noting what a caller may ask
+    // after it (the SQLSTATE, a lost connection, the inconsistencies a failed posting noted).
+    [[noreturn]] void fail(const pg_result* result, PgWork work);
     void underSavepoint(const std::function<void()>& f);
     void quietly(const char* sql) noexcept;
     // Writes back the rows a failed posting noted in its session table (its error's detail),
