@@ -43,6 +43,31 @@ void addBuiltins(std::vector<std::string>& out)
                           ") RETURNS text LANGUAGE sql STABLE AS $$\n"
                           "SELECT NULLIF(coalesce(korva_rt.to_char(a), '') || "
                           "coalesce(korva_rt.to_char(b), ''), '')\n$$");
+
+    // trim, ltrim, rtrim: of blanks unless a set is given; an empty result is NULL.
+    for (const auto& [oracle, own] :
+         {std::pair{"trim", "btrim"}, std::pair{"ltrim", "ltrim"}, std::pair{"rtrim", "rtrim"}}) {
+        const std::string head = std::string("CREATE FUNCTION korva_rt.") + oracle + "(v %T";
+        const std::string body =
+            std::string(") RETURNS text LANGUAGE sql STABLE AS $$\nSELECT NULLIF(pg_catalog.") +
+            own + "(korva_rt.to_char(v), ";
+        addTyped(out, {head + body + "' '), '')\n$$",
+                       head + ", s text" + body + "coalesce(korva_rt.to_char(s), '')), '')\n$$"});
+    }
+
+    // A call with too few arguments is PLS-306, as on the embedded server.
+    for (const auto& [oracle, returns] :
+         {std::pair{"lpad", "text"}, std::pair{"rpad", "text"}, std::pair{"instr", "numeric"},
+          std::pair{"substr", "text"}}) {
+        std::string upper = oracle;
+        for (char& c : upper)
+            c = static_cast<char>(c - 'a' + 'A');
+        addTyped(out,
+                 {std::string("CREATE FUNCTION korva_rt.") + oracle + "(v %T) RETURNS " + returns +
+                  " LANGUAGE plpgsql AS $$\nBEGIN\n  PERFORM korva_rt.raise_ora(6553, "
+                  "'PLS-306: wrong number or types of arguments in call to ''" +
+                  upper + "''');\n  RETURN NULL;\nEND $$"});
+    }
     addTyped(
         out,
         {
@@ -204,24 +229,6 @@ $$)",
             R"(CREATE FUNCTION korva_rt.rpad(v %T, n numeric, fill text) RETURNS text LANGUAGE sql STABLE AS $$
 SELECT korva_rt.pad(korva_rt.to_char(v), n, korva_rt.to_char(fill), false)
 $$)",
-            R"(CREATE FUNCTION korva_rt.trim(v %T) RETURNS text LANGUAGE sql STABLE AS $$
-SELECT NULLIF(pg_catalog.btrim(korva_rt.to_char(v), ' '), '')
-$$)",
-            R"(CREATE FUNCTION korva_rt.trim(v %T, s text) RETURNS text LANGUAGE sql STABLE AS $$
-SELECT NULLIF(pg_catalog.btrim(korva_rt.to_char(v), coalesce(korva_rt.to_char(s), '')), '')
-$$)",
-            R"(CREATE FUNCTION korva_rt.ltrim(v %T) RETURNS text LANGUAGE sql STABLE AS $$
-SELECT NULLIF(pg_catalog.ltrim(korva_rt.to_char(v), ' '), '')
-$$)",
-            R"(CREATE FUNCTION korva_rt.ltrim(v %T, s text) RETURNS text LANGUAGE sql STABLE AS $$
-SELECT NULLIF(pg_catalog.ltrim(korva_rt.to_char(v), coalesce(korva_rt.to_char(s), '')), '')
-$$)",
-            R"(CREATE FUNCTION korva_rt.rtrim(v %T) RETURNS text LANGUAGE sql STABLE AS $$
-SELECT NULLIF(pg_catalog.rtrim(korva_rt.to_char(v), ' '), '')
-$$)",
-            R"(CREATE FUNCTION korva_rt.rtrim(v %T, s text) RETURNS text LANGUAGE sql STABLE AS $$
-SELECT NULLIF(pg_catalog.rtrim(korva_rt.to_char(v), coalesce(korva_rt.to_char(s), '')), '')
-$$)",
             R"(CREATE FUNCTION korva_rt.replace(v %T, s text, r text) RETURNS text LANGUAGE sql STABLE AS $$
 SELECT NULLIF(CASE WHEN korva_rt.to_char(s) IS NULL THEN korva_rt.to_char(v)
                    ELSE pg_catalog.replace(korva_rt.to_char(v), korva_rt.to_char(s), coalesce(r, '')) END, '')
@@ -235,28 +242,6 @@ $$)",
             R"(CREATE FUNCTION korva_rt.ascii(v %T) RETURNS numeric LANGUAGE sql STABLE AS $$
 SELECT pg_catalog.ascii(korva_rt.to_char(v))::numeric
 $$)",
-
-            // A call with too few arguments is PLS-306, as on the embedded server.
-            R"(CREATE FUNCTION korva_rt.lpad(v %T) RETURNS text LANGUAGE plpgsql AS $$
-BEGIN
-  PERFORM korva_rt.raise_ora(6553, 'PLS-306: wrong number or types of arguments in call to ''LPAD''');
-  RETURN NULL;
-END $$)",
-            R"(CREATE FUNCTION korva_rt.rpad(v %T) RETURNS text LANGUAGE plpgsql AS $$
-BEGIN
-  PERFORM korva_rt.raise_ora(6553, 'PLS-306: wrong number or types of arguments in call to ''RPAD''');
-  RETURN NULL;
-END $$)",
-            R"(CREATE FUNCTION korva_rt.instr(v %T) RETURNS numeric LANGUAGE plpgsql AS $$
-BEGIN
-  PERFORM korva_rt.raise_ora(6553, 'PLS-306: wrong number or types of arguments in call to ''INSTR''');
-  RETURN NULL;
-END $$)",
-            R"(CREATE FUNCTION korva_rt.substr(v %T) RETURNS text LANGUAGE plpgsql AS $$
-BEGIN
-  PERFORM korva_rt.raise_ora(6553, 'PLS-306: wrong number or types of arguments in call to ''SUBSTR''');
-  RETURN NULL;
-END $$)",
 
             // What INSERT and UPDATE write to NUMBER(p,s) and VARCHAR2(n) columns, with Oracle's
             // messages naming the column (PostgreSQL's own types would refuse without naming it).
