@@ -204,16 +204,35 @@ void fitQuery(Nodes& seq, int query, const std::vector<const Column*>& targets, 
     seq = std::move(out);
 }
 
-void fitInsert(Nodes& seq, int into, const SchemaHints& hints, const RuleContext& ctx)
+// The table named after the keyword at `keyword` (INSERT INTO t, UPDATE t), its place in seq
+// and its limited columns; none when it is no table with a limited column.
+struct LimitedTable
 {
-    const int t = next(seq, into + 1);
+    int at = -1;
+    std::string name;
+    const std::vector<Column>* columns = nullptr;
+};
+
+LimitedTable limitedTableAfter(const Nodes& seq, int keyword, const SchemaHints& hints)
+{
+    const int t = next(seq, keyword + 1);
     if (t < 0 || !isName(seq[static_cast<size_t>(t)]))
-        return;
-    const std::string table = nameOf(seq[static_cast<size_t>(t)]);
+        return {};
+    std::string table = nameOf(seq[static_cast<size_t>(t)]);
     const auto found = hints.limitedTables.find(table);
     if (found == hints.limitedTables.end())
+        return {};
+    return {t, std::move(table), &found->second};
+}
+
+void fitInsert(Nodes& seq, int into, const SchemaHints& hints, const RuleContext& ctx)
+{
+    const LimitedTable target = limitedTableAfter(seq, into, hints);
+    if (!target.columns)
         return;
-    const std::vector<Column>& columns = found->second;
+    const int t = target.at;
+    const std::string& table = target.name;
+    const std::vector<Column>& columns = *target.columns;
     int k = next(seq, t + 1);
     if (k >= 0 && seq[static_cast<size_t>(k)].kind == TokenKind::Word &&
         !isReservedWord(upper(seq[static_cast<size_t>(k)].text)))
@@ -251,13 +270,11 @@ void fitInsert(Nodes& seq, int into, const SchemaHints& hints, const RuleContext
 
 void fitUpdate(Nodes& seq, int update, const SchemaHints& hints, const RuleContext& ctx)
 {
-    const int t = next(seq, update + 1);
-    if (t < 0 || !isName(seq[static_cast<size_t>(t)]))
+    const LimitedTable target = limitedTableAfter(seq, update, hints);
+    if (!target.columns)
         return;
-    const std::string table = nameOf(seq[static_cast<size_t>(t)]);
-    const auto found = hints.limitedTables.find(table);
-    if (found == hints.limitedTables.end())
-        return;
+    const int t = target.at;
+    const std::string& table = target.name;
     int set = t + 1;
     while (set < static_cast<int>(seq.size()) && !seq[static_cast<size_t>(set)].isWord("SET"))
         ++set;
@@ -275,7 +292,7 @@ void fitUpdate(Nodes& seq, int update, const SchemaHints& hints, const RuleConte
         if (column < 0 || column >= to || !isName(seq[static_cast<size_t>(column)]) || equals < 0 ||
             equals >= to || !seq[static_cast<size_t>(equals)].isOp("="))
             continue;
-        const Column* c = limited(found->second, nameOf(seq[static_cast<size_t>(column)]));
+        const Column* c = limited(*target.columns, nameOf(seq[static_cast<size_t>(column)]));
         if (c)
             edits.replace(equals + 1, to,
                           fit.fitted(Nodes(seq.begin() + equals + 1, seq.begin() + to), *c));
