@@ -13,6 +13,8 @@
 //   rule_concat.cpp     || with Oracle's precedence, skipping NULLs
 //   rule_arithmetic.cpp + - * / as decimal arithmetic with Oracle's precedence, one flat call
 //                       a chain (on PostgreSQL, numeric and infix: whole literals decimal)
+//   rule_inline_routines.cpp  calls of the engine's inlinable server functions as sub-selects
+//                       of their bodies (SchemaHints::inlineRoutines)
 //   rule_unsupported.cpp  (+) joins, ROWNUM, CONNECT BY, sequences: refused by name
 //   rule_column_types.cpp  INSERT / UPDATE values fitted to NUMBER(p,s) and VARCHAR2(n);
 //                          NUMBER(*,s) and VARCHAR2(n CHAR) in CREATE TABLE, and the
@@ -43,6 +45,7 @@ struct RuleContext
     int depth = 0; // nesting level of the sequence a rule is working on (applyDeep keeps it)
     bool starColumns = false; // set by ruleColumnNames (Step::starColumns)
     std::unordered_map<std::string, size_t> knownBinds; // name -> 1-based place in binds
+    int inlined = 0; // server functions read as sub-selects so far (each names its arguments)
 
     void addBind(const std::string& lowerName);
     size_t bindPosition(const std::string& lowerName) const { return knownBinds.at(lowerName); }
@@ -60,6 +63,7 @@ void ruleNullOrder(Nodes& seq, RuleContext& ctx);
 void ruleDivision(Nodes& seq, RuleContext& ctx);
 void ruleConcat(Nodes& seq, RuleContext& ctx);
 void ruleArithmetic(Nodes& seq, RuleContext& ctx);
+void ruleInlineRoutines(Nodes& seq, RuleContext& ctx);
 // Runs last, on the statement's top level, over the target's names.
 void ruleColumnTypes(Nodes& seq, RuleContext& ctx);
 

@@ -115,6 +115,17 @@ struct ColumnLimit
 };
 ColumnLimit columnLimit(std::string_view declaredType);
 
+// A server function whose body is one query of one row and column over its arguments ($1, $2,
+// ... in the target's text), returning resultType.
+struct InlineRoutine
+{
+    std::string name; // target name: korva_fin.pkg_titulo_receber__valor_aberto
+    std::vector<std::string> argumentTypes;
+    std::string resultType;
+    std::string body;
+    bool strict = true; // NULL for a NULL argument without reading the body
+};
+
 // What the engine tells the front end about its tables: the names of columns declared DATE
 // (in any table), so that function arguments that are such columns are marked as dates
 // (trunc(d), max(d) or nvl(d, ...) still come back as dates); and the columns of every table
@@ -128,6 +139,10 @@ struct SchemaHints
         ColumnLimit limit;
     };
     std::map<std::string, std::vector<Column>> limitedTables; // target name, upper case
+    // Server functions that a statement reads as a sub-select of their own body, so that the
+    // server plans the body with the statement instead of starting a function for every row
+    // (target name, as the translator spells the call).
+    std::map<std::string, InlineRoutine> inlineRoutines;
 };
 
 // Throws Error for anything it cannot translate faithfully; never guesses.

@@ -11,6 +11,7 @@
 // modules.cpp and docs/server.md).
 #pragma once
 
+#include "../dialect/translator.h"
 #include "value.h"
 
 #include <sqlite3.h>
@@ -99,6 +100,10 @@ struct SchemaModule
     // (TEMP tables named <schema>__<table> in lower case: pg_temp.korva__clausula_in), run on
     // every connect. Last, so that modules listing the fields above in order need not name it.
     std::span<const char* const> pgSessionStatements = {};
+    // Optional: those of pgFunctionStatements that a statement reads as a sub-select of their
+    // body instead of a call (SchemaHints::inlineRoutines): the server plans the body with the
+    // statement, where a call per row starts an executor of its own.
+    std::span<const sql::InlineRoutine> pgInlineRoutines = {};
 };
 
 } // namespace korva::server

@@ -15,6 +15,8 @@ const SchemaModule& financeModule()
         {},
         finance::registerBulkSink,
         finance::pgFunctionStatements(),
+        {},
+        finance::pgInlineRoutines(),
     };
     return module;
 }

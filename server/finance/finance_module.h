@@ -14,5 +14,6 @@ std::span<const FunctionDef> functions();
 void seedDemo(Session& session);
 void seedScale(Session& session, int scale);
 std::span<const char* const> pgFunctionStatements();
+std::span<const sql::InlineRoutine> pgInlineRoutines();
 
 } // namespace korva::server::finance

@@ -2,7 +2,8 @@
 // server's lookups (finance_rules.h): SQL functions whose body is the rule's PostgreSQL
 // translation, over numeric, so every sum and difference is exact. They only read, so they are
 // STABLE (they see the snapshot of the statement that calls them, as the report needs) and
-// PARALLEL SAFE; STRICT where a NULL argument answers NULL.
+// PARALLEL SAFE; STRICT where a NULL argument answers NULL. Statements read them as sub-selects
+// of the same bodies (pgInlineRoutines), which the server plans with the statement.
 #include "finance_module.h"
 #include "finance_rules.h"
 
@@ -26,6 +27,17 @@ std::span<const char* const> pgFunctionStatements()
         return out;
     }();
     return statements;
+}
+
+std::span<const sql::InlineRoutine> pgInlineRoutines()
+{
+    static const std::vector<sql::InlineRoutine> routines = [] {
+        std::vector<sql::InlineRoutine> out;
+        for (const FinanceRule& r : rules())
+            out.push_back(postgresInline(r));
+        return out;
+    }();
+    return routines;
 }
 
 } // namespace korva::server::finance

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <string_view>
 
 namespace korva::server::finance {
 namespace {
@@ -110,11 +111,13 @@ const char* sqliteLookup(Rule which)
     return texts[static_cast<size_t>(which)].c_str();
 }
 
-std::string postgresFunction(const FinanceRule& r)
+namespace {
+
+// The rule's PostgreSQL translation with the function's arguments as $1, $2, ...: the emitter
+// numbers the binds by first use ($i is binds[i-1]), the arguments go by position (:2 is $2).
+std::string postgresBody(const FinanceRule& r)
 {
     const sql::Step step = translated(r, sql::Target::PostgreSQL);
-    // The emitter numbers the binds by first use ($i is binds[i-1]); the function's arguments
-    // are numbered by position (:2 is $2).
     std::string body;
     const std::string& text = step.text;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -130,7 +133,17 @@ std::string postgresFunction(const FinanceRule& r)
             body += text[i];
         }
     }
-    // Names are case-blind, as the emitter spells a call.
+    // A rule over no table reads Oracle's one-row DUAL; PostgreSQL's SELECT needs no FROM, and
+    // reading the table costs a scan for every call.
+    constexpr std::string_view kDual = " FROM korva.dual DUAL";
+    if (body.ends_with(kDual))
+        body.resize(body.size() - kDual.size());
+    return body;
+}
+
+// Names are case-blind, as the emitter spells a call.
+std::string postgresName(const FinanceRule& r)
+{
     sql::QualifiedName name{{""}};
     for (const char* c = r.name; *c; ++c) {
         if (*c == '.')
@@ -138,9 +151,34 @@ std::string postgresFunction(const FinanceRule& r)
         else
             name.parts.back() += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     }
-    return "CREATE FUNCTION " + sql::targetRoutineName(name, sql::Target::PostgreSQL) + "(" +
-           r.pgArguments + ") RETURNS numeric LANGUAGE sql STABLE " +
-           (r.nullOnNull ? "STRICT " : "") + "PARALLEL SAFE AS $korva$ " + body + " $korva$";
+    return sql::targetRoutineName(name, sql::Target::PostgreSQL);
+}
+
+} // namespace
+
+std::string postgresFunction(const FinanceRule& r)
+{
+    return "CREATE FUNCTION " + postgresName(r) + "(" + r.pgArguments +
+           ") RETURNS numeric LANGUAGE sql STABLE " + (r.nullOnNull ? "STRICT " : "") +
+           "PARALLEL SAFE AS $korva$ " + postgresBody(r) + " $korva$";
+}
+
+sql::InlineRoutine postgresInline(const FinanceRule& r)
+{
+    sql::InlineRoutine out;
+    out.name = postgresName(r);
+    for (std::string_view args = r.pgArguments; !args.empty();) {
+        const size_t comma = args.find(',');
+        std::string_view type = args.substr(0, comma);
+        while (!type.empty() && type.front() == ' ')
+            type.remove_prefix(1);
+        out.argumentTypes.emplace_back(type);
+        args = comma == std::string_view::npos ? std::string_view() : args.substr(comma + 1);
+    }
+    out.resultType = "numeric";
+    out.body = postgresBody(r);
+    out.strict = r.nullOnNull;
+    return out;
 }
 
 } // namespace korva::server::finance

@@ -5,6 +5,8 @@
 // server alone.
 #pragma once
 
+#include "../dialect/translator.h"
+
 #include <span>
 #include <string>
 
@@ -39,5 +41,7 @@ const char* sqliteLookup(Rule which);
 
 // CREATE FUNCTION for PostgreSQL, the lookup's translation as its body.
 std::string postgresFunction(const FinanceRule& rule);
+// The same function for statements to read as a sub-select of its body.
+sql::InlineRoutine postgresInline(const FinanceRule& rule);
 
 } // namespace korva::server::finance

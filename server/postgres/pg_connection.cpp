@@ -23,7 +23,10 @@ constexpr const char* kSettings =
     "set_config('datestyle', 'ISO, YMD', false), set_config('korva.user', $1, false), "
     "set_config('korva.empresa', '', false), set_config('korva.nls_decimal', '.', false), "
     "set_config('korva.nls_group', ',', false), "
-    "set_config('korva.nls_date_format', 'DD/MM/YYYY', false)";
+    "set_config('korva.nls_date_format', 'DD/MM/YYYY', false), "
+    // Compiling a report's plan costs seconds and wins back less: its rows come from index
+    // probes and sub-selects, not from long expression loops.
+    "set_config('jit', 'off', false)";
 
 struct ConninfoDeleter
 {
@@ -338,6 +341,9 @@ const sql::SchemaHints& PgConnection::hints()
         if (limited)
             m_hints.limitedTables[table] = std::move(columns);
     }
+    for (const SchemaModule* m : schemaModules())
+        for (const sql::InlineRoutine& routine : m->pgInlineRoutines)
+            m_hints.inlineRoutines[routine.name] = routine;
     m_hintsStale = false;
     return m_hints;
 }

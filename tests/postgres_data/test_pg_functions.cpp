@@ -105,6 +105,8 @@ TEST_F(PgFunctions, FinanceRulesAnswerAlikeForEveryKeyOfTheDemo)
     const char* dates[] = {"2024-12-31", "2025-01-01", "2025-03-31", "2025-06-30", "2025-07-15"};
     korva_db* db = openDb(demo->file);
     PgSession pg(demo->pg.conninfo());
+    // Statements through the C API read the rules as sub-selects, not as function calls.
+    korva_db* viaApi = openDb(demo->pg.conninfo());
     int answered = 0;
     for (const auto& rule : rules) {
         Rows keys = rows(db, rule.keys);
@@ -121,11 +123,43 @@ TEST_F(PgFunctions, FinanceRulesAnswerAlikeForEveryKeyOfTheDemo)
                            nullDate ? "NULL" : "timestamp '" + std::string(date) + "'");
                 const std::string want = embedded(db, "select " + o + " from dual");
                 EXPECT_EQ(postgres(pg, "select " + p), want) << o;
+                EXPECT_EQ(embedded(viaApi, "select " + o + " from dual"), want)
+                    << o << " read as a sub-select of its rule";
                 answered += want != "NULL";
             }
         }
     }
     EXPECT_GT(answered, 100) << "too few calls had an answer to compare";
+    korva_close(viaApi);
+    korva_close(db);
+}
+
+// A rule read inside a statement: its arguments are the statement's columns, whatever the
+// names inside the rule (its aliases T and R, its column SEQUENCIAL_TITULO_RECEBER), in an
+// aggregate, a condition and an argument of another rule.
+TEST_F(PgFunctions, RulesReadInsideStatementsAnswerAsOnTheEmbeddedServer)
+{
+    korva_db* db = openDb(demo->file);
+    korva_db* pg = openDb(demo->pg.conninfo());
+    for (const char* sql : {
+             "select t.sequencial_titulo_receber, KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO("
+             "t.sequencial_titulo_receber, DATE '2025-06-30') from korva_fin.titulo_receber t "
+             "order by 1",
+             "select sum(KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(sequencial_titulo_receber, "
+             "DATE '2025-06-30')), count(*) from korva_fin.titulo_receber r "
+             "where KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(r.sequencial_titulo_receber, "
+             "DATE '2025-03-31') > 0",
+             "select codigo_material, codigo_almoxarifado, "
+             "KORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(codigo_material, codigo_almoxarifado, "
+             "DATE '2025-07-15') * KORVA_MAT.CUSTO_MEDIO(codigo_material, DATE '2025-07-15', 1) "
+             "from korva_mat.estoque e order by 1, 2",
+             "select KORVA_FIN.VALOR_INDICE(nvl(KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO("
+             "max(tp.sequencial_titulo_pagar), DATE '2025-06-30'), 0), DATE '2025-06-30') "
+             "from korva_fin.titulo_pagar tp",
+         }) {
+        EXPECT_EQ(rows(pg, sql), rows(db, sql)) << sql;
+    }
+    korva_close(pg);
     korva_close(db);
 }
 
