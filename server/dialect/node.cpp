@@ -171,6 +171,13 @@ void SeqEdits::replace(int from, int to, Nodes nodes)
     m_edits.push_back({from, to, std::move(nodes)});
 }
 
+void SeqEdits::append(SeqEdits&& later)
+{
+    for (Edit& e : later.m_edits)
+        m_edits.push_back(std::move(e));
+    later.m_edits.clear();
+}
+
 void SeqEdits::apply(Nodes& seq)
 {
     if (m_edits.empty())

@@ -68,6 +68,8 @@ public:
     void replace(int from, int to, Nodes nodes);
     void insert(int at, Nodes nodes) { replace(at, at, std::move(nodes)); }
     bool empty() const { return m_edits.empty(); }
+    // Adds later's edits after this one's (later's ranges start at or after the last one's end).
+    void append(SeqEdits&& later);
     void apply(Nodes& seq);
 
 private:

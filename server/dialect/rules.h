@@ -13,6 +13,8 @@
 //   rule_concat.cpp     || with Oracle's precedence, skipping NULLs
 //   rule_arithmetic.cpp + - * / as decimal arithmetic with Oracle's precedence, one flat call
 //                       a chain (on PostgreSQL, numeric and infix: whole literals decimal)
+//   rule_answer_sets.cpp  calls of such functions answered by one join of their answers for
+//                       every key (InlineRoutine::answerSet)
 //   rule_inline_routines.cpp  calls of the engine's inlinable server functions as sub-selects
 //                       of their bodies (SchemaHints::inlineRoutines)
 //   rule_unsupported.cpp  (+) joins, ROWNUM, CONNECT BY, sequences: refused by name
@@ -46,6 +48,7 @@ struct RuleContext
     bool starColumns = false; // set by ruleColumnNames (Step::starColumns)
     std::unordered_map<std::string, size_t> knownBinds; // name -> 1-based place in binds
     int inlined = 0; // server functions read as sub-selects so far (each names its arguments)
+    int answerSets = 0; // answer sets joined so far (each names its join)
 
     void addBind(const std::string& lowerName);
     size_t bindPosition(const std::string& lowerName) const { return knownBinds.at(lowerName); }
@@ -63,6 +66,8 @@ void ruleNullOrder(Nodes& seq, RuleContext& ctx);
 void ruleDivision(Nodes& seq, RuleContext& ctx);
 void ruleConcat(Nodes& seq, RuleContext& ctx);
 void ruleArithmetic(Nodes& seq, RuleContext& ctx);
+// Runs once, on the statement's top level (it walks the sub-selects that run once itself).
+void ruleAnswerSets(Nodes& tree, RuleContext& ctx);
 void ruleInlineRoutines(Nodes& seq, RuleContext& ctx);
 // Runs last, on the statement's top level, over the target's names.
 void ruleColumnTypes(Nodes& seq, RuleContext& ctx);

@@ -96,6 +96,8 @@ Step translateStatement(std::string_view text, const std::vector<Token>& tokens,
     applyDeep(tree, ctx, ruleDivision);
     applyDeep(tree, ctx, ruleConcat);
     applyDeep(tree, ctx, ruleArithmetic);
+    if (kind == Step::Kind::Query)
+        ruleAnswerSets(tree, ctx);
     if (kind != Step::Kind::Ddl)
         applyDeep(tree, ctx, ruleInlineRoutines);
     if (kind == Step::Kind::Dml || kind == Step::Kind::Ddl)

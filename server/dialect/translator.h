@@ -124,6 +124,12 @@ struct InlineRoutine
     std::string resultType;
     std::string body;
     bool strict = true; // NULL for a NULL argument without reading the body
+    // Optional, for a strict routine: its answers for every key at once, given its other
+    // arguments ($n as in body, never a key's): a query of columns "K1", "K2", ... (the key
+    // arguments, in keyArguments' order) and "V", at most one row per key. A key it lacks is
+    // answered by the body.
+    std::string answerSet;
+    std::vector<size_t> keyArguments; // 1-based
 };
 
 // What the engine tells the front end about its tables: the names of columns declared DATE

@@ -24,12 +24,26 @@ constexpr std::array<FinanceRule, 9> kRules = {{
     {"KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", "numeric, timestamp",
      "SELECT T.VALOR - NVL((SELECT SUM(R.VALOR) FROM KORVA_FIN.RECEBIMENTO_TITULO R"
      " WHERE R.SEQUENCIAL_TITULO_RECEBER = :1 AND R.DATA <= :2), 0)"
-     " FROM KORVA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = :1"},
+     " FROM KORVA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = :1",
+     true,
+     "SELECT T.SEQUENCIAL_TITULO_RECEBER K1, T.VALOR - NVL(R.VALOR, 0) V"
+     " FROM KORVA_FIN.TITULO_RECEBER T LEFT JOIN (SELECT R.SEQUENCIAL_TITULO_RECEBER,"
+     " SUM(R.VALOR) VALOR FROM KORVA_FIN.RECEBIMENTO_TITULO R WHERE R.DATA <= :2"
+     " GROUP BY R.SEQUENCIAL_TITULO_RECEBER) R"
+     " ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER",
+     "1"},
     // The title's value less its settling transactions up to the date.
     {"KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO", "numeric, timestamp",
      "SELECT T.VALOR - NVL((SELECT SUM(X.VALOR) FROM KORVA_FIN.TRANSACAO_TITULO_PAGAR X"
      " WHERE X.SEQUENCIAL_TITULO_PAGAR = :1 AND X.DATA <= :2), 0)"
-     " FROM KORVA_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = :1"},
+     " FROM KORVA_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = :1",
+     true,
+     "SELECT T.SEQUENCIAL_TITULO_PAGAR K1, T.VALOR - NVL(X.VALOR, 0) V"
+     " FROM KORVA_FIN.TITULO_PAGAR T LEFT JOIN (SELECT X.SEQUENCIAL_TITULO_PAGAR,"
+     " SUM(X.VALOR) VALOR FROM KORVA_FIN.TRANSACAO_TITULO_PAGAR X WHERE X.DATA <= :2"
+     " GROUP BY X.SEQUENCIAL_TITULO_PAGAR) X"
+     " ON X.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR",
+     "1"},
     // The quantity at the end of the date: the stock record's balance less the movements after
     // the date; without a balance, the movements up to the date. For a recent date there is
     // usually no later movement at all: one look at the end of the date index spares each
@@ -44,12 +58,30 @@ constexpr std::array<FinanceRule, 9> kRules = {{
      " FROM KORVA_MAT.ESTOQUE E WHERE E.CODIGO_ALMOXARIFADO = :2 AND E.CODIGO_MATERIAL = :1"
      " AND E.QUANTIDADE IS NOT NULL),"
      " (SELECT NVL(SUM(M.QUANTIDADE), 0) FROM KORVA_MAT.MOVIMENTO_ESTOQUE M"
-     " WHERE M.CODIGO_MATERIAL = :1 AND M.CODIGO_ALMOXARIFADO = :2 AND M.DATA <= :3)) FROM DUAL"},
+     " WHERE M.CODIGO_MATERIAL = :1 AND M.CODIGO_ALMOXARIFADO = :2 AND M.DATA <= :3)) FROM DUAL",
+     true,
+     // Records with a balance; the others keep the lookup's sum of movements.
+     "SELECT E.CODIGO_MATERIAL K1, E.CODIGO_ALMOXARIFADO K2, E.QUANTIDADE - NVL(M.QUANTIDADE, 0) V"
+     " FROM KORVA_MAT.ESTOQUE E LEFT JOIN (SELECT M.CODIGO_MATERIAL, M.CODIGO_ALMOXARIFADO,"
+     " SUM(M.QUANTIDADE) QUANTIDADE FROM KORVA_MAT.MOVIMENTO_ESTOQUE M WHERE M.DATA > :3"
+     " GROUP BY M.CODIGO_MATERIAL, M.CODIGO_ALMOXARIFADO) M"
+     " ON M.CODIGO_MATERIAL = E.CODIGO_MATERIAL AND M.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO"
+     " WHERE E.QUANTIDADE IS NOT NULL",
+     "1,2"},
     // The company's latest average-cost record of the material on or before the date.
     {"KORVA_MAT.CUSTO_MEDIO", "numeric, timestamp, numeric",
      "SELECT C.CUSTO_MEDIO FROM KORVA_MAT.CUSTO_MATERIAL C WHERE C.CODIGO_MATERIAL = :1"
      " AND C.CODIGO_EMPRESA = :3 AND C.DATA = (SELECT MAX(L.DATA) FROM KORVA_MAT.CUSTO_MATERIAL L"
-     " WHERE L.CODIGO_MATERIAL = :1 AND L.CODIGO_EMPRESA = :3 AND L.DATA <= :2)"},
+     " WHERE L.CODIGO_MATERIAL = :1 AND L.CODIGO_EMPRESA = :3 AND L.DATA <= :2)",
+     true,
+     // The latest record is the one without a later one: PostgreSQL estimates this form's
+     // rows well, where an equality with each key's MAX(DATA) was estimated at two rows and
+     // joined row by row.
+     "SELECT C.CODIGO_MATERIAL K1, C.CODIGO_EMPRESA K2, C.CUSTO_MEDIO V"
+     " FROM KORVA_MAT.CUSTO_MATERIAL C WHERE C.DATA <= :2 AND NOT EXISTS (SELECT 1"
+     " FROM KORVA_MAT.CUSTO_MATERIAL L WHERE L.CODIGO_MATERIAL = C.CODIGO_MATERIAL"
+     " AND L.CODIGO_EMPRESA = C.CODIGO_EMPRESA AND L.DATA > C.DATA AND L.DATA <= :2)",
+     "1,3"},
     // A return report of kind 'D': its items' value less what was used of it; other kinds
     // have no balance here.
     {"KORVA_VEN.PKG_BOLETIM_OCORRENCIA_DEV.VALOR_SALDO", "numeric, text",
@@ -113,11 +145,15 @@ const char* sqliteLookup(Rule which)
 
 namespace {
 
-// The rule's PostgreSQL translation with the function's arguments as $1, $2, ...: the emitter
-// numbers the binds by first use ($i is binds[i-1]), the arguments go by position (:2 is $2).
-std::string postgresBody(const FinanceRule& r)
+// An Oracle-dialect text of the rule in PostgreSQL's, with the function's arguments as $1, $2,
+// ...: the emitter numbers the binds by first use ($i is binds[i-1]), the arguments go by
+// position (:2 is $2).
+std::string postgresText(const FinanceRule& r, const char* oracle)
 {
-    const sql::Step step = translated(r, sql::Target::PostgreSQL);
+    sql::Translation t = sql::translate(oracle, sql::Target::PostgreSQL);
+    if (t.steps.size() != 1)
+        throw sql::Error(600, std::string("finance rule ") + r.name + " is not one statement");
+    const sql::Step& step = t.steps.front();
     std::string body;
     const std::string& text = step.text;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -133,6 +169,12 @@ std::string postgresBody(const FinanceRule& r)
             body += text[i];
         }
     }
+    return body;
+}
+
+std::string postgresBody(const FinanceRule& r)
+{
+    std::string body = postgresText(r, r.lookup);
     // A rule over no table reads Oracle's one-row DUAL; PostgreSQL's SELECT needs no FROM, and
     // reading the table costs a scan for every call.
     constexpr std::string_view kDual = " FROM korva.dual DUAL";
@@ -178,6 +220,12 @@ sql::InlineRoutine postgresInline(const FinanceRule& r)
     out.resultType = "numeric";
     out.body = postgresBody(r);
     out.strict = r.nullOnNull;
+    if (r.answerSet) {
+        out.answerSet = postgresText(r, r.answerSet);
+        for (const char* k = r.keyArguments; *k; ++k)
+            if (std::isdigit(static_cast<unsigned char>(*k)))
+                out.keyArguments.push_back(static_cast<size_t>(*k - '0'));
+    }
     return out;
 }
 

@@ -18,6 +18,12 @@ struct FinanceRule
     const char* pgArguments; // PostgreSQL argument types: "numeric, timestamp"
     const char* lookup;      // Oracle-dialect query of one row and column
     bool nullOnNull = true;  // NULL for a NULL argument without running the lookup (STRICT)
+    // Optional: the same rule for every key at once, given the other arguments (an
+    // Oracle-dialect query of columns K1, K2, ... for the key arguments and V, one row per key;
+    // a key it lacks keeps the lookup's answer). PostgreSQL joins it where a statement asks the
+    // rule for many keys (InlineRoutine::answerSet); the tests hold it to the lookup key by key.
+    const char* answerSet = nullptr;
+    const char* keyArguments = nullptr; // "1" or "1,3": the arguments K1, K2, ... stand for
 };
 
 enum class Rule

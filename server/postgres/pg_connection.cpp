@@ -10,6 +10,9 @@
 
 #include <libpq-fe.h>
 
+#include <cctype>
+#include <string_view>
+
 namespace korva::server {
 namespace {
 
@@ -26,7 +29,10 @@ constexpr const char* kSettings =
     "set_config('korva.nls_date_format', 'DD/MM/YYYY', false), "
     // Compiling a report's plan costs seconds and wins back less: its rows come from index
     // probes and sub-selects, not from long expression loops.
-    "set_config('jit', 'off', false)";
+    "set_config('jit', 'off', false), "
+    // A report sorts and hashes a hundred thousand rows at a time; with the default 4 MB the
+    // sorts spill to disk.
+    "set_config('work_mem', '32MB', false)";
 
 struct ConninfoDeleter
 {
@@ -303,6 +309,27 @@ void PgConnection::setRole(const std::string& role, const std::string& password)
         PgParams name;
         name.add(Value(role));
         run("INSERT INTO pg_temp.session_roles (role) VALUES ($1)", &name);
+    }
+}
+
+void PgConnection::sessionTablesWritten(const std::string& text)
+{
+    constexpr std::string_view kTemp = "pg_temp.";
+    for (size_t at = text.find(kTemp); at != std::string::npos; at = text.find(kTemp, at + 1)) {
+        size_t end = at + kTemp.size();
+        while (end < text.size() &&
+               (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+            ++end;
+        m_writtenSessionTables.insert(text.substr(at, end - at));
+    }
+}
+
+void PgConnection::analyzeSessionTables()
+{
+    while (!m_writtenSessionTables.empty()) {
+        const std::string table = *m_writtenSessionTables.begin();
+        m_writtenSessionTables.erase(m_writtenSessionTables.begin());
+        statement(false, [&] { run("ANALYZE " + table); });
     }
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,12 @@ public:
     // reaches the server. ORA-01919 / ORA-01979 leave the enabled roles as they were.
     void setRole(const std::string& role, const std::string& password);
     void schemaChanged() { m_hintsStale = true; }
+    // A statement wrote the session tables its text names (pg_temp.x); the next query's plan
+    // reads their statistics first (analyzeSessionTables). A TEMP table has none by itself, so
+    // the planner took the warehouses staged for a report for one row and the report's stock
+    // for a few hundred records.
+    void sessionTablesWritten(const std::string& statementText);
+    void analyzeSessionTables();
 
 private:
     PgConnection() = default;
@@ -103,6 +110,7 @@ private:
     std::string m_noted; // JSON rows of KORVA_FIS.INCONSISTENCIA_PENDENTE from the last failure
     sql::SchemaHints m_hints;
     bool m_hintsStale = true;
+    std::set<std::string> m_writtenSessionTables;
 };
 
 } // namespace korva::server

@@ -283,8 +283,10 @@ void PgStatement::runStep(size_t index)
     }
     const PgParams p = params(index);
     PgResult r = m_connection.run(step.text, &p, pgWorkOf(step.text));
-    if (step.kind == sql::Step::Kind::Dml)
+    if (step.kind == sql::Step::Kind::Dml) {
         m_connection.setChanges(std::atoi(PQcmdTuples(r.get())));
+        m_connection.sessionTablesWritten(step.text);
+    }
     if (step.kind == sql::Step::Kind::Ddl)
         m_connection.schemaChanged();
 }
@@ -312,6 +314,7 @@ bool PgStatement::step()
             runSteps();
             return false;
         }
+        m_connection.analyzeSessionTables();
         m_connection.openQuery();
         m_counted = true;
         m_state = State::Rows;

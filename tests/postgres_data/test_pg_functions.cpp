@@ -135,29 +135,65 @@ TEST_F(PgFunctions, FinanceRulesAnswerAlikeForEveryKeyOfTheDemo)
 }
 
 // A rule read inside a statement: its arguments are the statement's columns, whatever the
-// names inside the rule (its aliases T and R, its column SEQUENCIAL_TITULO_RECEBER), in an
-// aggregate, a condition and an argument of another rule.
+// names inside the rule (its aliases T and R, its column SEQUENCIAL_TITULO_RECEBER). Where a
+// level asks it for its own rows' keys at one date, PostgreSQL answers from the rule's answer
+// for every key (joined once); elsewhere (an unqualified key, a key that is not a column, a
+// call outside the aggregates of a grouped level) from the rule itself. Every shape answers
+// as the embedded server does, at dates before, inside and after the demo's movements.
 TEST_F(PgFunctions, RulesReadInsideStatementsAnswerAsOnTheEmbeddedServer)
 {
     korva_db* db = openDb(demo->file);
     korva_db* pg = openDb(demo->pg.conninfo());
-    for (const char* sql : {
-             "select t.sequencial_titulo_receber, KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO("
-             "t.sequencial_titulo_receber, DATE '2025-06-30') from korva_fin.titulo_receber t "
-             "order by 1",
-             "select sum(KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(sequencial_titulo_receber, "
-             "DATE '2025-06-30')), count(*) from korva_fin.titulo_receber r "
-             "where KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(r.sequencial_titulo_receber, "
-             "DATE '2025-03-31') > 0",
-             "select codigo_material, codigo_almoxarifado, "
-             "KORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(codigo_material, codigo_almoxarifado, "
-             "DATE '2025-07-15') * KORVA_MAT.CUSTO_MEDIO(codigo_material, DATE '2025-07-15', 1) "
-             "from korva_mat.estoque e order by 1, 2",
-             "select KORVA_FIN.VALOR_INDICE(nvl(KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO("
-             "max(tp.sequencial_titulo_pagar), DATE '2025-06-30'), 0), DATE '2025-06-30') "
-             "from korva_fin.titulo_pagar tp",
-         }) {
-        EXPECT_EQ(rows(pg, sql), rows(db, sql)) << sql;
+    // Days on which the rules' movements happen, where "on or before" and "after" part.
+    std::vector<std::string> dates = {"2024-12-31", "2025-03-31", "2025-07-15"};
+    for (const char* day :
+         {"select to_char(max(data), 'YYYY-MM-DD') from korva_mat.movimento_estoque",
+          "select to_char(min(data), 'YYYY-MM-DD') from korva_mat.custo_material",
+          "select to_char(max(data), 'YYYY-MM-DD') from korva_fin.transacao_titulo_pagar",
+          "select to_char(min(data), 'YYYY-MM-DD') from korva_fin.recebimento_titulo"})
+        dates.push_back(scalar(db, day));
+    for (const std::string& date : dates) {
+        for (const char* shape : {
+                 "select t.sequencial_titulo_receber, KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO("
+                 "t.sequencial_titulo_receber, {d}) from korva_fin.titulo_receber t order by 1",
+                 "select tp.sequencial_titulo_pagar, KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO("
+                 "tp.sequencial_titulo_pagar, {d}) aberto from korva_fin.titulo_pagar tp "
+                 "order by 1",
+                 "select e.codigo_material, e.codigo_almoxarifado, "
+                 "KORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(e.codigo_material, e.codigo_almoxarifado, "
+                 "{d}) * KORVA_MAT.CUSTO_MEDIO(e.codigo_material, {d}, a.codigo_empresa) "
+                 "from korva_mat.estoque e join korva_mat.almoxarifado a "
+                 "on a.codigo_almoxarifado = e.codigo_almoxarifado order by 1, 2",
+                 // Keys that only the movements know, and a company without costs.
+                 "select m.codigo_material, m.codigo_almoxarifado, "
+                 "KORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(m.codigo_material, m.codigo_almoxarifado, "
+                 "{d}), KORVA_MAT.CUSTO_MEDIO(m.codigo_material, {d}, m.codigo_almoxarifado) "
+                 "from korva_mat.movimento_estoque m order by 1, 2, 3, 4",
+                 "select sum(KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(sequencial_titulo_receber, "
+                 "{d})), count(*) from korva_fin.titulo_receber r "
+                 "where KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(r.sequencial_titulo_receber, "
+                 "{d}) > 0",
+                 // Items listed with commas; a grouped level, inside and outside its aggregates.
+                 "select t.codigo_cliente, sum(KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO("
+                 "t.sequencial_titulo_receber, {d})) from korva_fin.titulo_receber t, "
+                 "korva_fin.especie_titulo et where et.sequencial_especie_titulo = "
+                 "t.sequencial_especie_titulo group by t.codigo_cliente order by 1",
+                 "select t.sequencial_titulo_receber, KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO("
+                 "t.sequencial_titulo_receber, {d}) from korva_fin.titulo_receber t "
+                 "group by t.sequencial_titulo_receber order by 1",
+                 // A sub-select in FROM, and a call in another rule's argument.
+                 "select x.k, x.v from (select tr.sequencial_titulo_receber k, "
+                 "KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(tr.sequencial_titulo_receber, {d}) v "
+                 "from korva_fin.titulo_receber tr) x where x.v <> 0 order by 1",
+                 "select KORVA_FIN.VALOR_INDICE(nvl(KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO("
+                 "max(tp.sequencial_titulo_pagar), {d}), 0), {d}) from korva_fin.titulo_pagar tp",
+             }) {
+            const std::string sql =
+                std::regex_replace(shape, std::regex("\\{d\\}"), "DATE '" + date + "'");
+            const Rows want = rows(db, sql);
+            EXPECT_FALSE(want.empty()) << sql;
+            EXPECT_EQ(rows(pg, sql), want) << sql;
+        }
     }
     korva_close(pg);
     korva_close(db);
