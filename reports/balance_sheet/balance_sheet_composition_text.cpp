@@ -180,8 +180,8 @@ select t.sequencial_titulo_receber documento, t.data_emissao data, cl.nome descr
 // The two payable branches list each allocation of an open title alike; they differ only in
 // how the allocations of their line are reached. DOCUMENTO is the title's key as the allocation
 // holds it: the allocations of an account are read in that order from their index, so the
-// server sorts only the rows of one title at a time and sends the first rows of a large line
-// before it has computed the last, instead of sorting the whole list first.
+// server sends the first rows of a large line before it has computed the last, instead of
+// sorting the whole list first.
 constexpr const char* kAlocacaoPagarSelect = R"SQL(
 select t.sequencial_titulo_pagar documento, t.data_emissao data, f.nome descricao,
        t.numero_titulo, t.valor valor_original, t.valor - t.aberto pago, t.valor_rateio,
@@ -379,6 +379,10 @@ std::string corpo(Ramo ramo)
 
 std::string composicaoText(Ramo ramo)
 {
+    // A payable's rows share its date and supplier, so its key alone orders them: on a
+    // suppliers' account the server reads the allocations in that order and sorts nothing.
+    if (ramo == Ramo::Fornecedores || ramo == Ramo::DiversosPagar)
+        return corpo(ramo) + "order by 1";
     // Each document's rows together, in date order (a bank account's carried balance before
     // its day's movements); the rounding row of a warehouse, which has no document, last.
     return corpo(ramo) + "order by 1 nulls last, 2, 3 desc";

@@ -108,9 +108,10 @@ int bindValue(korva_stmt* st, const char* name, const Value& v)
     });
 }
 
+// Checked on every value read: the names taken at prepare count the columns.
 bool validColumn(korva_stmt* st, int col)
 {
-    return st && col >= 0 && col < st->statement->columnCount();
+    return st && col >= 0 && static_cast<size_t>(col) < st->names.size();
 }
 
 } // namespace

@@ -57,20 +57,21 @@ public:
         return KORVA_NUMBER;
     }
 
+    // As column(col) would type the value, without copying it.
     int columnType(int col) override
     {
-        const Value v = m_statement->column(col);
-        if (v.isNull())
-            return KORVA_NULL;
-        if (v.isDate())
-            return KORVA_DATETIME;
-        if (v.isInteger())
-            return KORVA_INTEGER;
-        if (v.isReal())
-            return KORVA_NUMBER;
-        if (v.isText())
+        switch (m_statement->columnType(col)) {
+        case SQLITE_INTEGER:
+            return m_statement->columnIsDate(col) ? KORVA_DATETIME : KORVA_INTEGER;
+        case SQLITE_FLOAT:
+            return m_statement->columnIsDate(col) ? KORVA_DATETIME : KORVA_NUMBER;
+        case SQLITE_TEXT:
             return KORVA_TEXT;
-        return KORVA_BLOB;
+        case SQLITE_BLOB:
+            return KORVA_BLOB;
+        default:
+            return KORVA_NULL;
+        }
     }
     int64_t columnInt64(int col) override { return sqlite3_column_int64(row(), col); }
     double columnDouble(int col) override { return sqlite3_column_double(row(), col); }

@@ -44,6 +44,11 @@ Statement::Statement(Session& session, sql::Translation translation)
         if (isQuery(m_translation))
             m_result = m_prepared[0];
     }
+    // A column's declared type is the statement's, not the row's: read once, not per value.
+    for (int col = 0, n = columnCount(); col < n; ++col) {
+        const char* decl = sqlite3_column_decltype(m_result, col);
+        m_declaredDate.push_back(decl && lower(decl).find("date") != std::string::npos);
+    }
 }
 
 Statement::~Statement()
@@ -234,18 +239,22 @@ std::string Statement::columnName(int col) const
 
 bool Statement::columnIsDate(int col) const
 {
-    if (!m_result)
+    if (!m_result || col < 0 || col >= static_cast<int>(m_declaredDate.size()))
         return false;
-    if (const char* decl = sqlite3_column_decltype(m_result, col)) {
-        std::string d = lower(decl);
-        if (d.find("date") != std::string::npos)
-            return true;
-    }
+    if (m_declaredDate[static_cast<size_t>(col)])
+        return true;
     if (m_state == State::Rows) {
         sqlite3_value* v = sqlite3_column_value(m_result, col);
         return v && sqlite3_value_subtype(v) == kDateSubtype;
     }
     return false;
+}
+
+int Statement::columnType(int col) const
+{
+    if (!m_result || m_state != State::Rows)
+        return SQLITE_NULL;
+    return sqlite3_column_type(m_result, col);
 }
 
 Value Statement::column(int col) const

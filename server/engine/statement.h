@@ -36,6 +36,7 @@ public:
     int columnCount() const;
     std::string columnName(int col) const;
     bool columnIsDate(int col) const; // declared DATE, or a date value in the current row
+    int columnType(int col) const;    // SQLite's type of the current row's value
     Value column(int col) const;
     sqlite3_stmt* resultStatement() const { return m_result; }
 
@@ -48,6 +49,7 @@ private:
     sql::Translation m_translation;
     std::vector<sqlite3_stmt*> m_prepared;
     sqlite3_stmt* m_result = nullptr; // the query step, when there is one
+    std::vector<bool> m_declaredDate; // per column of the query step
     std::map<std::string, Value> m_values;
     enum class State
     {

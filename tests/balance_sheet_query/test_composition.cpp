@@ -1,6 +1,7 @@
 // The composition of a line against the line itself: on the demo data line by line (also with
-// zero balances hidden and for every company), what the documents of two lines are, how keys
-// are read and refused, and what a composition read after the data changed says.
+// zero balances hidden and for every company), what the documents of two lines are, their
+// order across an account's commitments, how keys are read and refused, and what a composition
+// read after the data changed says.
 #include "balance_sheet_composition.h"
 #include "query_fixture.h"
 
@@ -121,6 +122,29 @@ TEST_F(QueryFixture, DemoLinesListTheDocumentsWorkedOutByHand)
     const bs::ComposicaoDaLinha banco = bs::composicaoDaLinha(p, key("B:101:1:12345-6"));
     EXPECT_EQ(documents(banco), texts({"1 -699.5", "1 7500"}));
     EXPECT_EQ(banco.rows.front()[1].toDate(), QDate(2025, 6, 30));
+}
+
+TEST_F(QueryFixture, AnAccountsPayablesComeInTitleOrderAcrossItsCommitments)
+{
+    // A second commitment on the account of IMPOSTOS (2101), read before that one, holds a
+    // later title: the line still lists its titles in order.
+    exec(QStringLiteral("insert into korva_ger.empenho (codigo_empenho, descricao, "
+                        "codigo_grupo_empenho, codigo_conta_contabil) "
+                        "values (2100, 'IMPOSTOS RETIDOS', 2, 4)"));
+    exec(QStringLiteral("insert into korva_fin.titulo_pagar (sequencial_titulo_pagar, "
+                        "numero_titulo, origem, codigo_empresa, codigo_empresa_local, "
+                        "codigo_fornecedor, data_emissao, valor, codigo_indice, "
+                        "situacao_aprovacao) "
+                        "values (475, 'P-475', 'D', 1, 1, 1, date '2025-03-01', 60, 1, 'A')"));
+    exec(QStringLiteral("insert into korva_fin.custo_titulo_pagar (id_custo_titulo_pagar, "
+                        "sequencial_titulo_pagar, codigo_empenho, valor) "
+                        "values (18, 475, 2100, 60)"));
+    const bs::ComposicaoDaLinha c = bs::composicaoDaLinha(demoParameters(), key("D:299:2101:"));
+    QStringList titles;
+    for (const QVariantList& row : c.rows)
+        titles << bs::plainNumber(row.front().toDouble());
+    EXPECT_EQ(titles.join(u' ').toStdString(), "471 475");
+    EXPECT_TRUE(c.aviso.isEmpty()) << c.aviso.toStdString();
 }
 
 TEST_F(QueryFixture, LineKeysAreReadAsRowsPrintsThem)
