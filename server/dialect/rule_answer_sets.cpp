@@ -3,20 +3,24 @@
 // probe of its own; a routine that lists an answer set (SchemaHints::inlineRoutines) can
 // instead be answered for every key at once. Where a query level calls such a routine with
 // keys that are columns of its own FROM clause and other arguments that are binds or literals,
-// the level joins the set once:
-//   FROM ... LEFT JOIN (answer set) korva_set_N ON korva_set_N."K1" = key1 ...
+// the statement gets the set as a common table expression and the level joins it once:
+//   WITH korva_answers_M AS (answer set) ...
+//   FROM ... LEFT JOIN korva_answers_M korva_set_N ON korva_set_N."K1" = key1 ...
 // and the call becomes
 //   (CASE WHEN korva_set_N."K1" IS NOT NULL AND arg IS NOT NULL ... THEN korva_set_N."V"
 //    ELSE call END)
 // so a key the set lacks, and a NULL argument, are still answered by the routine itself (the
 // inlining rule then reads that call as a sub-select). The set has at most one row per key, so
-// the join adds no row. A level is left as it is where the join could change its meaning or
-// not be written: FULL, RIGHT and NATURAL joins, USING, LATERAL; a call outside an aggregate of
-// a grouped level (the set's columns are not grouped) and calls in ORDER BY. Only the statement
-// and its sub-selects in FROM and WITH are extended: those run once. Identical calls of a level
-// share one join, so GROUP BY and the select list still read the same expression.
+// the join adds no row; a set several levels read is computed once. A level is left as it is
+// where the join could change its meaning or not be written: FULL, RIGHT and NATURAL joins,
+// USING, LATERAL; a call outside an aggregate of a grouped level (the set's columns are not
+// grouped) and calls in ORDER BY. Only the statement and its sub-selects in FROM and WITH are
+// extended: those run once, where a sub-select in an expression may run once per row. Identical
+// calls of a level share one join, so GROUP BY and the select list still read the same
+// expression.
 #include "rules.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -158,12 +162,21 @@ bool isColumnOf(const Nodes& arg, const std::vector<std::string>& aliases)
     return false;
 }
 
+// The answer sets a statement reads, each a common table expression of the statement: a set
+// read at several levels (the open values at the base date, read by most of a report's
+// branches) is computed once; one read once is planned in its place.
+struct StatementSets
+{
+    std::map<std::string, std::string> names; // routine and its other arguments -> CTE name
+    std::string definitions;                  // "name AS (query), ..."
+};
+
 class Level
 {
 public:
-    Level(const SchemaHints& hints, RuleContext& ctx, const std::vector<std::string>& aliases,
-          bool grouped)
-        : m_hints(hints), m_ctx(ctx), m_aliases(aliases), m_grouped(grouped)
+    Level(const SchemaHints& hints, RuleContext& ctx, StatementSets& sets,
+          const std::vector<std::string>& aliases, bool grouped)
+        : m_hints(hints), m_ctx(ctx), m_statement(sets), m_aliases(aliases), m_grouped(grouped)
     {
     }
 
@@ -216,16 +229,18 @@ private:
         std::vector<bool> isKey(args.size(), false);
         for (size_t k : r.keyArguments)
             isKey.at(k - 1) = true;
-        std::string signature = r.name;
+        std::string signature = r.name, constants = r.name;
         for (size_t k = 0; k < args.size(); ++k) {
             if (isKey[k] ? !isColumnOf(args[k], m_aliases) : !isConstant(args[k]))
                 return std::nullopt;
             signature += '\x1f' + emit(args[k]);
+            if (!isKey[k])
+                constants += '\x1f' + emit(args[k]);
         }
         auto [it, added] = m_sets.try_emplace(signature, "");
         if (added) {
             it->second = "korva_set_" + std::to_string(++m_ctx.answerSets);
-            addJoin(r, args, it->second);
+            addJoin(r, args, setName(r, args, constants), it->second);
         }
         const std::string& set = it->second;
         Nodes children{Node::raw(TokenKind::Word, "CASE WHEN " + set + ".\"K1\" IS NOT NULL")};
@@ -241,8 +256,14 @@ private:
         return Node::paren(std::move(children));
     }
 
-    void addJoin(const InlineRoutine& r, const std::vector<Nodes>& args, const std::string& set)
+    // The statement's name for the routine's answers given these other arguments.
+    std::string setName(const InlineRoutine& r, const std::vector<Nodes>& args,
+                        const std::string& constants)
     {
+        auto [it, added] = m_statement.names.try_emplace(constants, "");
+        if (!added)
+            return it->second;
+        it->second = "korva_answers_" + std::to_string(m_statement.names.size());
         std::string text;
         const std::string& s = r.answerSet;
         for (size_t i = 0; i < s.size(); ++i) {
@@ -255,14 +276,24 @@ private:
                 text += s[i];
             }
         }
-        m_joins += " LEFT JOIN (" + text + ") " + set + " ON ";
+        if (!m_statement.definitions.empty())
+            m_statement.definitions += ", ";
+        m_statement.definitions += it->second + " AS (" + text + ")";
+        return it->second;
+    }
+
+    void addJoin(const InlineRoutine& r, const std::vector<Nodes>& args, const std::string& name,
+                 const std::string& alias)
+    {
+        m_joins += " LEFT JOIN " + name + " " + alias + " ON ";
         for (size_t k = 0; k < r.keyArguments.size(); ++k)
-            m_joins += (k ? " AND " : "") + set + ".\"K" + std::to_string(k + 1) +
+            m_joins += (k ? " AND " : "") + alias + ".\"K" + std::to_string(k + 1) +
                        "\" = " + emit(args[r.keyArguments[k] - 1]);
     }
 
     const SchemaHints& m_hints;
     RuleContext& m_ctx;
+    StatementSets& m_statement;
     const std::vector<std::string>& m_aliases;
     bool m_grouped;
     std::map<std::string, std::string> m_sets; // call's routine and arguments -> join alias
@@ -332,11 +363,11 @@ std::vector<int> derivedTables(const Nodes& seq, const std::vector<Core>& cores)
     return out;
 }
 
-void answerSets(Nodes& seq, RuleContext& ctx)
+void answerSets(Nodes& seq, RuleContext& ctx, StatementSets& sets)
 {
     const std::vector<Core> cores = coresOf(seq);
     for (int i : derivedTables(seq, cores))
-        answerSets(seq[static_cast<size_t>(i)].children, ctx);
+        answerSets(seq[static_cast<size_t>(i)].children, ctx, sets);
     SeqEdits edits;
     for (const Core& c : cores) {
         std::vector<std::string> aliases;
@@ -344,7 +375,7 @@ void answerSets(Nodes& seq, RuleContext& ctx)
         if (c.from >= c.end || !fromAliases(seq, c.from + 1, c.fromEnd, aliases, commas) ||
             aliases.empty())
             continue;
-        Level level(*ctx.hints, ctx, aliases, c.grouped);
+        Level level(*ctx.hints, ctx, sets, aliases, c.grouped);
         level.rewrite(seq, c.select + 1, c.from, edits, false);
         SeqEdits after; // recorded before the joins are known, applied after them
         level.rewrite(seq, c.fromEnd, c.order, after, false);
@@ -365,8 +396,25 @@ void answerSets(Nodes& seq, RuleContext& ctx)
 
 void ruleAnswerSets(Nodes& tree, RuleContext& ctx)
 {
-    if (ctx.hints && !ctx.hints->inlineRoutines.empty())
-        answerSets(tree, ctx);
+    if (!ctx.hints || ctx.hints->inlineRoutines.empty())
+        return;
+    StatementSets sets;
+    answerSets(tree, ctx, sets);
+    if (sets.definitions.empty())
+        return;
+    // First in the statement's WITH list: a common table expression sees only those before it.
+    const int first = std::max(nextSignificant(tree, 0), 0);
+    if (tree[static_cast<size_t>(first)].isWord("WITH")) {
+        int at = nextSignificant(tree, first + 1);
+        if (at >= 0 && tree[static_cast<size_t>(at)].isWord("RECURSIVE"))
+            at = nextSignificant(tree, at + 1);
+        if (at < 0)
+            return;
+        tree.insert(tree.begin() + at, Node::raw(TokenKind::Word, sets.definitions + ", "));
+    } else {
+        tree.insert(tree.begin() + first,
+                    Node::raw(TokenKind::Word, "WITH " + sets.definitions + " "));
+    }
 }
 
 } // namespace korva::sql

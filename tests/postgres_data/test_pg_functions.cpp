@@ -181,6 +181,10 @@ TEST_F(PgFunctions, RulesReadInsideStatementsAnswerAsOnTheEmbeddedServer)
                  "select t.sequencial_titulo_receber, KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO("
                  "t.sequencial_titulo_receber, {d}) from korva_fin.titulo_receber t "
                  "group by t.sequencial_titulo_receber order by 1",
+                 // A WITH list whose second member reads a rule.
+                 "with x as (select tr.sequencial_titulo_receber k from korva_fin.titulo_receber "
+                 "tr), y as (select x.k, KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(x.k, {d}) v "
+                 "from x) select y.k, y.v from y order by 1",
                  // A sub-select in FROM, and a call in another rule's argument.
                  "select x.k, x.v from (select tr.sequencial_titulo_receber k, "
                  "KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(tr.sequencial_titulo_receber, {d}) v "
