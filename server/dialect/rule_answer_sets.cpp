@@ -209,7 +209,11 @@ public:
             if (!answer)
                 continue;
             Nodes call(seq.begin() + i, seq.begin() + open + 1);
-            answer->children.insert(answer->children.end() - 1, call.begin(), call.end());
+            if (m_ctx.answerSetsCosted)
+                answer->children.insert(answer->children.end() - 1,
+                                        Node::raw(TokenKind::Word, "NULL"));
+            else
+                answer->children.insert(answer->children.end() - 1, call.begin(), call.end());
             edits.replace(i, open + 1, {std::move(*answer)});
             i = open;
         }

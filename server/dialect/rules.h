@@ -47,8 +47,11 @@ struct RuleContext
     int depth = 0; // nesting level of the sequence a rule is working on (applyDeep keeps it)
     bool starColumns = false; // set by ruleColumnNames (Step::starColumns)
     std::unordered_map<std::string, size_t> knownBinds; // name -> 1-based place in binds
-    int inlined = 0; // server functions read as sub-selects so far (each names its arguments)
+    int inlined = 0;    // server functions read as sub-selects so far (each names its arguments)
     int answerSets = 0; // answer sets joined so far (each names its join)
+    // The answer sets' query written to be costed, not run: a key a set lacks reads NULL, so
+    // that the fallback calls, which the planner costs as if every row took them, are left out.
+    bool answerSetsCosted = false;
 
     void addBind(const std::string& lowerName);
     size_t bindPosition(const std::string& lowerName) const { return knownBinds.at(lowerName); }

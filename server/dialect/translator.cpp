@@ -96,8 +96,20 @@ Step translateStatement(std::string_view text, const std::vector<Token>& tokens,
     applyDeep(tree, ctx, ruleDivision);
     applyDeep(tree, ctx, ruleConcat);
     applyDeep(tree, ctx, ruleArithmetic);
-    if (kind == Step::Kind::Query)
+    Nodes perRow, costed;
+    if (kind == Step::Kind::Query && ctx.hints && !ctx.hints->inlineRoutines.empty()) {
+        perRow = tree;
+        costed = tree;
         ruleAnswerSets(tree, ctx);
+        if (ctx.answerSets == 0) {
+            perRow.clear();
+            costed.clear();
+        } else {
+            ctx.answerSetsCosted = true;
+            ruleAnswerSets(costed, ctx);
+            ctx.answerSetsCosted = false;
+        }
+    }
     if (kind != Step::Kind::Ddl)
         applyDeep(tree, ctx, ruleInlineRoutines);
     if (kind == Step::Kind::Dml || kind == Step::Kind::Ddl)
@@ -107,6 +119,12 @@ Step translateStatement(std::string_view text, const std::vector<Token>& tokens,
     step.text = emit(tree);
     step.binds = ctx.binds;
     step.starColumns = ctx.starColumns;
+    if (!perRow.empty()) {
+        applyDeep(perRow, ctx, ruleInlineRoutines);
+        step.perRow = emit(perRow);
+        applyDeep(costed, ctx, ruleInlineRoutines);
+        step.costedWithSets = emit(costed);
+    }
     for (const auto& b : ctx.binds)
         if (b != kSysdateBind && b != kUserBind)
             allBinds.add(b);

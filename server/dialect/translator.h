@@ -84,6 +84,13 @@ struct Step
     // as the tables were created, in lower case; every other column carries its Oracle name as
     // a quoted alias. The connection gives a name without capitals in capitals.
     bool starColumns = false;
+    // A query that joins answer sets (SchemaHints::inlineRoutines): the same query reading the
+    // routines per row instead, for the engine to run when its plan costs less (a query over a
+    // few keys); "" when the query joins none.
+    std::string perRow;
+    // The query with its answer sets as PostgreSQL is to cost it: without the calls that answer
+    // a key a set lacks, which run for few rows but which the planner costs for every row.
+    std::string costedWithSets;
 };
 
 struct Translation

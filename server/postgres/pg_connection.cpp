@@ -32,7 +32,10 @@ constexpr const char* kSettings =
     "set_config('jit', 'off', false), "
     // A report sorts and hashes a hundred thousand rows at a time; with the default 4 MB the
     // sorts spill to disk.
-    "set_config('work_mem', '32MB', false)";
+    "set_config('work_mem', '32MB', false), "
+    // How a query asking finance rules for many keys reads them (korva.answer_sets: 'always',
+    // 'never', else as its plan costs least); a setting of the database or the role.
+    "current_setting('korva.answer_sets', true)";
 
 struct ConninfoDeleter
 {
@@ -119,7 +122,13 @@ void PgConnection::setUp()
     PQsetClientEncoding(m_conn, "UTF8");
     PgParams user;
     user.add(Value(m_user));
-    run(kSettings, &user);
+    const PgResult settings = run(kSettings, &user);
+    const int last = PQnfields(settings.get()) - 1;
+    const std::string answerSets =
+        PQgetisnull(settings.get(), 0, last) ? "" : PQgetvalue(settings.get(), 0, last);
+    m_answerSets = answerSets == "always"  ? AnswerSets::Always
+                   : answerSets == "never" ? AnswerSets::Never
+                                           : AnswerSets::ByCost;
     for (const SchemaModule* m : schemaModules())
         for (const char* ddl : m->pgSessionStatements)
             run(ddl);

@@ -57,6 +57,15 @@ public:
     // the parameters' (empty: inferred from the statement).
     PgResult describe(const std::string& sql, const std::vector<unsigned>& types = {});
     bool lost() const { return m_lost; }
+    // Whether queries join the answer sets of the finance rules they ask for many keys
+    // (sql::Step::perRow): by the plans' costs, or as the setting korva.answer_sets fixes it.
+    enum class AnswerSets
+    {
+        ByCost,
+        Always,
+        Never
+    };
+    AnswerSets answerSets() const { return m_answerSets; }
     // The SQLSTATE of the last command that failed on the server.
     const std::string& lastSqlstate() const { return m_lastSqlstate; }
 
@@ -110,6 +119,7 @@ private:
     std::string m_noted; // JSON rows of KORVA_FIS.INCONSISTENCIA_PENDENTE from the last failure
     sql::SchemaHints m_hints;
     bool m_hintsStale = true;
+    AnswerSets m_answerSets = AnswerSets::ByCost;
     std::set<std::string> m_writtenSessionTables;
 };
 

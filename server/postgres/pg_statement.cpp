@@ -321,9 +321,10 @@ bool PgStatement::step()
         try {
             const sql::Step& query = m_translation.steps[0];
             const PgParams p = params(0);
+            const std::string& text = cheaperText(query, p);
             const std::string name = m_connection.newCursorName();
             m_connection.statement(false, [&] {
-                m_connection.run("DECLARE " + name + " NO SCROLL CURSOR FOR " + query.text, &p,
+                m_connection.run("DECLARE " + name + " NO SCROLL CURSOR FOR " + text, &p,
                                  PgWork::Read);
             });
             m_cursor = name;
@@ -345,6 +346,46 @@ bool PgStatement::step()
     }
     finish(false);
     return false;
+}
+
+namespace {
+
+// The total cost of a plan, from the first line of EXPLAIN: "Node  (cost=0.00..123.45 ...".
+double planCost(const PgResult& plan)
+{
+    if (!plan || PQntuples(plan.get()) < 1)
+        return HUGE_VAL;
+    const std::string_view line = PQgetvalue(plan.get(), 0, 0);
+    const size_t at = line.find("..");
+    if (at == std::string_view::npos || line.substr(0, at).find("cost=") == std::string_view::npos)
+        return HUGE_VAL;
+    double cost = HUGE_VAL;
+    const char* first = line.data() + at + 2;
+    std::from_chars(first, line.data() + line.size(), cost);
+    return cost;
+}
+
+} // namespace
+
+const std::string& PgStatement::cheaperText(const sql::Step& query, const PgParams& p)
+{
+    if (query.perRow.empty() || m_connection.answerSets() == PgConnection::AnswerSets::Always)
+        return query.text;
+    if (m_connection.answerSets() == PgConnection::AnswerSets::Never)
+        return query.perRow;
+    double withSets = HUGE_VAL, perRow = HUGE_VAL;
+    try {
+        m_connection.statement(false, [&] {
+            withSets =
+                planCost(m_connection.run("EXPLAIN " + query.costedWithSets, &p, PgWork::Read));
+            perRow = planCost(m_connection.run("EXPLAIN " + query.perRow, &p, PgWork::Read));
+        });
+    } catch (const sql::Error&) {
+        if (m_connection.lost())
+            throw;
+        return query.text; // the query itself then says what is wrong
+    }
+    return perRow < withSets ? query.perRow : query.text;
 }
 
 void PgStatement::finish(bool failing)

@@ -44,6 +44,10 @@ private:
     // Compiles a step: its errors, its result columns, the types of binds it leaves open.
     PgResult compile(size_t index);
     PgParams params(size_t index) const;
+    // The query's text to run: with its answer sets joined, or reading the routines row by row
+    // where PostgreSQL plans that for less (a query over a few keys, for which a set would read
+    // whole tables).
+    const std::string& cheaperText(const sql::Step& query, const PgParams& params);
     void runSteps();
     void runStep(size_t index);
     bool nextRow();

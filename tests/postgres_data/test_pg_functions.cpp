@@ -143,63 +143,79 @@ TEST_F(PgFunctions, FinanceRulesAnswerAlikeForEveryKeyOfTheDemo)
 TEST_F(PgFunctions, RulesReadInsideStatementsAnswerAsOnTheEmbeddedServer)
 {
     korva_db* db = openDb(demo->file);
-    korva_db* pg = openDb(demo->pg.conninfo());
-    // Days on which the rules' movements happen, where "on or before" and "after" part.
-    std::vector<std::string> dates = {"2024-12-31", "2025-03-31", "2025-07-15"};
-    for (const char* day :
-         {"select to_char(max(data), 'YYYY-MM-DD') from korva_mat.movimento_estoque",
-          "select to_char(min(data), 'YYYY-MM-DD') from korva_mat.custo_material",
-          "select to_char(max(data), 'YYYY-MM-DD') from korva_fin.transacao_titulo_pagar",
-          "select to_char(min(data), 'YYYY-MM-DD') from korva_fin.recebimento_titulo"})
-        dates.push_back(scalar(db, day));
-    for (const std::string& date : dates) {
-        for (const char* shape : {
-                 "select t.sequencial_titulo_receber, KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO("
-                 "t.sequencial_titulo_receber, {d}) from korva_fin.titulo_receber t order by 1",
-                 "select tp.sequencial_titulo_pagar, KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO("
-                 "tp.sequencial_titulo_pagar, {d}) aberto from korva_fin.titulo_pagar tp "
-                 "order by 1",
-                 "select e.codigo_material, e.codigo_almoxarifado, "
-                 "KORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(e.codigo_material, e.codigo_almoxarifado, "
-                 "{d}) * KORVA_MAT.CUSTO_MEDIO(e.codigo_material, {d}, a.codigo_empresa) "
-                 "from korva_mat.estoque e join korva_mat.almoxarifado a "
-                 "on a.codigo_almoxarifado = e.codigo_almoxarifado order by 1, 2",
-                 // Keys that only the movements know, and a company without costs.
-                 "select m.codigo_material, m.codigo_almoxarifado, "
-                 "KORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(m.codigo_material, m.codigo_almoxarifado, "
-                 "{d}), KORVA_MAT.CUSTO_MEDIO(m.codigo_material, {d}, m.codigo_almoxarifado) "
-                 "from korva_mat.movimento_estoque m order by 1, 2, 3, 4",
-                 "select sum(KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(sequencial_titulo_receber, "
-                 "{d})), count(*) from korva_fin.titulo_receber r "
-                 "where KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(r.sequencial_titulo_receber, "
-                 "{d}) > 0",
-                 // Items listed with commas; a grouped level, inside and outside its aggregates.
-                 "select t.codigo_cliente, sum(KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO("
-                 "t.sequencial_titulo_receber, {d})) from korva_fin.titulo_receber t, "
-                 "korva_fin.especie_titulo et where et.sequencial_especie_titulo = "
-                 "t.sequencial_especie_titulo group by t.codigo_cliente order by 1",
-                 "select t.sequencial_titulo_receber, KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO("
-                 "t.sequencial_titulo_receber, {d}) from korva_fin.titulo_receber t "
-                 "group by t.sequencial_titulo_receber order by 1",
-                 // A WITH list whose second member reads a rule.
-                 "with x as (select tr.sequencial_titulo_receber k from korva_fin.titulo_receber "
-                 "tr), y as (select x.k, KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(x.k, {d}) v "
-                 "from x) select y.k, y.v from y order by 1",
-                 // A sub-select in FROM, and a call in another rule's argument.
-                 "select x.k, x.v from (select tr.sequencial_titulo_receber k, "
-                 "KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(tr.sequencial_titulo_receber, {d}) v "
-                 "from korva_fin.titulo_receber tr) x where x.v <> 0 order by 1",
-                 "select KORVA_FIN.VALOR_INDICE(nvl(KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO("
-                 "max(tp.sequencial_titulo_pagar), {d}), 0), {d}) from korva_fin.titulo_pagar tp",
-             }) {
-            const std::string sql =
-                std::regex_replace(shape, std::regex("\\{d\\}"), "DATE '" + date + "'");
-            const Rows want = rows(db, sql);
-            EXPECT_FALSE(want.empty()) << sql;
-            EXPECT_EQ(rows(pg, sql), want) << sql;
+    PgSession admin(demo->pg.conninfo());
+    const std::string database = admin.scalar("select current_database()");
+    // The demo is small enough for the planner to read most rules row by row: each way is
+    // held to the embedded server in turn (korva.answer_sets), then the planner's own choice.
+    for (const char* answerSets : {"always", "never", ""}) {
+        admin.query("ALTER DATABASE \"" + database + "\" " +
+                    (*answerSets ? std::string("SET korva.answer_sets = '") + answerSets + "'"
+                                 : std::string("RESET korva.answer_sets")));
+        korva_db* pg = openDb(demo->pg.conninfo());
+        // Days on which the rules' movements happen, where "on or before" and "after" part.
+        std::vector<std::string> dates = {"2024-12-31", "2025-03-31", "2025-07-15"};
+        for (const char* day :
+             {"select to_char(max(data), 'YYYY-MM-DD') from korva_mat.movimento_estoque",
+              "select to_char(min(data), 'YYYY-MM-DD') from korva_mat.custo_material",
+              "select to_char(max(data), 'YYYY-MM-DD') from korva_fin.transacao_titulo_pagar",
+              "select to_char(min(data), 'YYYY-MM-DD') from korva_fin.recebimento_titulo"})
+            dates.push_back(scalar(db, day));
+        for (const std::string& date : dates) {
+            for (
+                const char* shape : {
+                    "select t.sequencial_titulo_receber, KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO("
+                    "t.sequencial_titulo_receber, {d}) from korva_fin.titulo_receber t order by 1",
+                    "select tp.sequencial_titulo_pagar, KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO("
+                    "tp.sequencial_titulo_pagar, {d}) aberto from korva_fin.titulo_pagar tp "
+                    "order by 1",
+                    "select e.codigo_material, e.codigo_almoxarifado, "
+                    "KORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(e.codigo_material, "
+                    "e.codigo_almoxarifado, "
+                    "{d}) * KORVA_MAT.CUSTO_MEDIO(e.codigo_material, {d}, a.codigo_empresa) "
+                    "from korva_mat.estoque e join korva_mat.almoxarifado a "
+                    "on a.codigo_almoxarifado = e.codigo_almoxarifado order by 1, 2",
+                    // Keys that only the movements know, and a company without costs.
+                    "select m.codigo_material, m.codigo_almoxarifado, "
+                    "KORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(m.codigo_material, "
+                    "m.codigo_almoxarifado, "
+                    "{d}), KORVA_MAT.CUSTO_MEDIO(m.codigo_material, {d}, m.codigo_almoxarifado) "
+                    "from korva_mat.movimento_estoque m order by 1, 2, 3, 4",
+                    "select "
+                    "sum(KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(sequencial_titulo_receber, "
+                    "{d})), count(*) from korva_fin.titulo_receber r "
+                    "where KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(r.sequencial_titulo_receber, "
+                    "{d}) > 0",
+                    // Items listed with commas; a grouped level, inside and outside its aggregates.
+                    "select t.codigo_cliente, sum(KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO("
+                    "t.sequencial_titulo_receber, {d})) from korva_fin.titulo_receber t, "
+                    "korva_fin.especie_titulo et where et.sequencial_especie_titulo = "
+                    "t.sequencial_especie_titulo group by t.codigo_cliente order by 1",
+                    "select t.sequencial_titulo_receber, KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO("
+                    "t.sequencial_titulo_receber, {d}) from korva_fin.titulo_receber t "
+                    "group by t.sequencial_titulo_receber order by 1",
+                    // A WITH list whose second member reads a rule.
+                    "with x as (select tr.sequencial_titulo_receber k from "
+                    "korva_fin.titulo_receber "
+                    "tr), y as (select x.k, KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(x.k, {d}) v "
+                    "from x) select y.k, y.v from y order by 1",
+                    // A sub-select in FROM, and a call in another rule's argument.
+                    "select x.k, x.v from (select tr.sequencial_titulo_receber k, "
+                    "KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(tr.sequencial_titulo_receber, {d}) "
+                    "v "
+                    "from korva_fin.titulo_receber tr) x where x.v <> 0 order by 1",
+                    "select KORVA_FIN.VALOR_INDICE(nvl(KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO("
+                    "max(tp.sequencial_titulo_pagar), {d}), 0), {d}) from korva_fin.titulo_pagar "
+                    "tp",
+                }) {
+                const std::string sql =
+                    std::regex_replace(shape, std::regex("\\{d\\}"), "DATE '" + date + "'");
+                const Rows want = rows(db, sql);
+                EXPECT_FALSE(want.empty()) << sql;
+                EXPECT_EQ(rows(pg, sql), want) << answerSets << ": " << sql;
+            }
         }
+        korva_close(pg);
     }
-    korva_close(pg);
     korva_close(db);
 }
 
