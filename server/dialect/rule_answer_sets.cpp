@@ -100,12 +100,6 @@ bool fromAliases(const Nodes& seq, int from, int end, std::vector<std::string>& 
     return true;
 }
 
-struct Call
-{
-    const InlineRoutine* routine;
-    std::vector<Nodes> args; // copies, blanks trimmed
-};
-
 std::vector<Nodes> argumentsOf(const Nodes& children)
 {
     std::vector<Nodes> args(1);
