@@ -92,6 +92,18 @@ Nodes take(Nodes& seq, int from, int to)
                  std::make_move_iterator(seq.begin() + to));
 }
 
+std::vector<Nodes> splitArguments(Nodes children)
+{
+    std::vector<Nodes> args(1);
+    for (Node& n : children) {
+        if (n.isPunct(','))
+            args.emplace_back();
+        else
+            args.back().push_back(std::move(n));
+    }
+    return args;
+}
+
 int tallest(const Nodes& nodes)
 {
     int h = 0;

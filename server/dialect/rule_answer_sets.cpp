@@ -100,15 +100,13 @@ bool fromAliases(const Nodes& seq, int from, int end, std::vector<std::string>& 
     return true;
 }
 
+// A call's arguments, copied without their blanks.
 std::vector<Nodes> argumentsOf(const Nodes& children)
 {
-    std::vector<Nodes> args(1);
-    for (const Node& n : children) {
-        if (n.isPunct(','))
-            args.emplace_back();
-        else if (!n.isBlank())
-            args.back().push_back(n);
-    }
+    std::vector<Nodes> args = splitArguments(children);
+    for (Nodes& a : args)
+        a.erase(std::remove_if(a.begin(), a.end(), [](const Node& n) { return n.isBlank(); }),
+                a.end());
     return args;
 }
 

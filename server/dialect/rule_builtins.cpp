@@ -79,13 +79,7 @@ bool isLiteral(const Nodes& arg)
 // search values only, x is written (and computed) once: CASE x WHEN s1 THEN r1 ...
 Node decodeCase(Node& call)
 {
-    std::vector<Nodes> args(1);
-    for (Node& n : call.children) {
-        if (n.isPunct(','))
-            args.emplace_back();
-        else
-            args.back().push_back(std::move(n));
-    }
+    std::vector<Nodes> args = splitArguments(std::move(call.children));
     if (args.size() < 3)
         throw Error(938, "not enough arguments for function DECODE", call.offset);
     bool literals = true;
@@ -122,13 +116,7 @@ Node decodeCase(Node& call)
 // nvl2(x, a, b) as CASE WHEN x IS NOT NULL THEN a ELSE b END, whatever x's type.
 Node nvl2Case(Node& call)
 {
-    std::vector<Nodes> args(1);
-    for (Node& n : call.children) {
-        if (n.isPunct(','))
-            args.emplace_back();
-        else
-            args.back().push_back(std::move(n));
-    }
+    std::vector<Nodes> args = splitArguments(std::move(call.children));
     if (args.size() != 3)
         throw Error(6553, "PLS-306: wrong number or types of arguments in call to 'NVL2'",
                     call.offset);

@@ -14,18 +14,6 @@
 namespace korva::sql {
 namespace {
 
-std::vector<Nodes> splitArguments(Nodes& children)
-{
-    std::vector<Nodes> args(1);
-    for (Node& n : children) {
-        if (n.isPunct(','))
-            args.emplace_back();
-        else
-            args.back().push_back(std::move(n));
-    }
-    return args;
-}
-
 // The number of arguments of a call, or 0 when one of them is empty (f(a,,b), f()).
 size_t argumentCount(const Nodes& children)
 {
@@ -104,7 +92,7 @@ void ruleInlineRoutines(Nodes& seq, RuleContext& ctx)
         // Anything but one argument per parameter stays a call, for the server to refuse.
         if (argumentCount(call.children) != routine->second.argumentTypes.size())
             continue;
-        std::vector<Nodes> args = splitArguments(call.children);
+        std::vector<Nodes> args = splitArguments(std::move(call.children));
         edits.replace(i, open + 1, {inlined(routine->second, std::move(args), ++ctx.inlined)});
         i = open;
     }

@@ -105,6 +105,8 @@ void rewriteChains(Nodes& seq, bool (*isOperator)(const Node&),
                    const std::function<std::optional<Nodes>(const Chain&)>& rewrite);
 // The nodes of seq[from, to), moved out: a chain's operands are read once.
 Nodes take(Nodes& seq, int from, int to);
+// A call's arguments: the children of its parentheses split at their commas, blanks kept.
+std::vector<Nodes> splitArguments(Nodes children);
 // The height of the tallest node of nodes.
 int tallest(const Nodes& nodes);
 
