@@ -43,6 +43,20 @@ int expectEveryLineComposed(const bs::BalanceSheetParameters& parameters)
     return lines;
 }
 
+// The demo's runs on either backend: its company as the window opens it (21 lines), with zero
+// balances hidden (the zero bank account goes, the rest still add up), and every company
+// (company 2's account, warehouse, titles and credits join the lines).
+void expectDemoRunsComposed(bs::BalanceSheetParameters p)
+{
+    EXPECT_EQ(expectEveryLineComposed(p), 21);
+    p.ocultarSaldoZero = true;
+    EXPECT_EQ(expectEveryLineComposed(p), 20);
+    p.codigoEmpresa = 0;
+    p.ocultarSaldoZero = false;
+    p.almoxarifados = {4, 8, 12};
+    EXPECT_GT(expectEveryLineComposed(p), 21);
+}
+
 } // namespace korva::test
 
 namespace {
@@ -76,16 +90,7 @@ bs::ChaveDaLinha key(const char* text)
 
 TEST_F(QueryFixture, EveryDemoLineIsTheSumOfItsDocuments)
 {
-    auto p = demoParameters();
-    EXPECT_EQ(korva::test::expectEveryLineComposed(p), 21);
-    // Zero balances hidden: the zero bank account goes, the rest still add up.
-    p.ocultarSaldoZero = true;
-    EXPECT_EQ(korva::test::expectEveryLineComposed(p), 20);
-    // Every company: company 2's account, warehouse, titles and credits join the lines.
-    p.codigoEmpresa = 0;
-    p.ocultarSaldoZero = false;
-    p.almoxarifados = {4, 8, 12};
-    EXPECT_GT(korva::test::expectEveryLineComposed(p), 21);
+    korva::test::expectDemoRunsComposed(demoParameters());
     // A line whose documents cancel out: a customer advance of 100 identified by a receipt of
     // 1000 takes the other advances' 900 off; the line is 0 and still lists them all.
     exec(QStringLiteral("insert into korva_fin.movimento_bancario values "
@@ -96,7 +101,7 @@ TEST_F(QueryFixture, EveryDemoLineIsTheSumOfItsDocuments)
     exec(QStringLiteral("insert into korva_fin.recebimento_titulo (id_recebimento_titulo, "
                         "sequencial_movimento_bancario, data, valor, valor_liquido) "
                         "values (9901, 9901, date '2025-03-20', 1000, 1000)"));
-    p = demoParameters();
+    const auto p = demoParameters();
     EXPECT_EQ(korva::test::expectEveryLineComposed(p), 21);
     const bs::ComposicaoDaLinha zero = bs::composicaoDaLinha(p, key("AC:202:1:"));
     EXPECT_EQ(zero.saldo.toDouble(), 0);

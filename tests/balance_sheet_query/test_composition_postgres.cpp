@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace korva::test {
-int expectEveryLineComposed(const balance_sheet::BalanceSheetParameters& parameters);
+void expectDemoRunsComposed(balance_sheet::BalanceSheetParameters demo);
 }
 
 namespace {
@@ -22,8 +22,7 @@ TEST(PostgresComposition, EveryDemoLineIsTheSumOfItsDocuments)
     ASSERT_TRUE(pg.ok());
     ::setenv("KORVA_ROLE_PASSWORD", "senha-de-teste-123", 0);
     char err[512] = {};
-    ASSERT_EQ(korva_create_database(pg.conninfo().c_str(), 1, 0, err, sizeof err), KORVA_OK)
-        << err;
+    ASSERT_EQ(korva_create_database(pg.conninfo().c_str(), 1, 0, err, sizeof err), KORVA_OK) << err;
     korva_db* db = nullptr;
     ASSERT_EQ(korva_open(pg.conninfo().c_str(), "KORVA", &db), KORVA_OK) << korva_errmsg(db);
     {
@@ -35,13 +34,7 @@ TEST(PostgresComposition, EveryDemoLineIsTheSumOfItsDocuments)
         p.dataFinal = QDate(2025, 6, 30);
         p.dataBase = QDate(2025, 7, 15);
         p.almoxarifados = {4, 8};
-        EXPECT_EQ(korva::test::expectEveryLineComposed(p), 21);
-        p.ocultarSaldoZero = true;
-        EXPECT_EQ(korva::test::expectEveryLineComposed(p), 20);
-        p.codigoEmpresa = 0;
-        p.ocultarSaldoZero = false;
-        p.almoxarifados = {4, 8, 12};
-        EXPECT_GT(korva::test::expectEveryLineComposed(p), 21);
+        korva::test::expectDemoRunsComposed(p);
         database.close();
     }
     korva_close(db);
