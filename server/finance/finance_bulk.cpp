@@ -79,14 +79,22 @@ DatabaseState stateOf(sqlite3* db)
     return state;
 }
 
+// A load read outside a write transaction is kept after its statement ends: the next statement
+// that asks for the same answers before anything is written (a line's documents read in the
+// report's snapshot) takes them without a pass over the tables. One read inside a write
+// transaction may have seen writes that the transaction's end undoes, which moves neither the
+// change count nor the data version: it is shared only while some statement holds it.
 struct SharedLoad
 {
     DatabaseState state;
-    std::weak_ptr<const BulkAnswers> answers;
+    std::shared_ptr<const BulkAnswers> kept;
+    std::weak_ptr<const BulkAnswers> alive;
+
+    std::shared_ptr<const BulkAnswers> answers() const { return kept ? kept : alive.lock(); }
 };
 
-// Loads alive in some execution of one session, by function and date. An entry whose answers
-// are gone is replaced by the next load; the map stays as small as the call sites in use.
+// The session's loads by function and date. Loads read in another state of the database are
+// dropped at the next load asked for, so the map holds at most one state's.
 struct SharedLoads : Session::ModuleState
 {
     std::map<std::pair<BulkAnswers::Loader, double>, SharedLoad> byFunctionAndDate;
@@ -98,19 +106,20 @@ std::shared_ptr<const BulkAnswers> sharedLoad(Session& session, BulkAnswers::Loa
                                               double date, bool loadIfMissing)
 {
     auto& loads = session.moduleState<SharedLoads>().byFunctionAndDate;
-    for (auto it = loads.begin(); it != loads.end();)
-        it = it->second.answers.expired() ? loads.erase(it) : std::next(it);
     const DatabaseState state = stateOf(session.handle());
+    std::erase_if(loads, [&](const auto& entry) {
+        return entry.second.state != state || !entry.second.answers();
+    });
     const auto key = std::make_pair(load, date);
-    if (const auto it = loads.find(key); it != loads.end() && it->second.state == state)
-        if (auto alive = it->second.answers.lock())
-            return alive;
+    if (const auto it = loads.find(key); it != loads.end())
+        return it->second.answers();
     if (!loadIfMissing)
         return nullptr;
     auto answers = std::make_shared<BulkAnswers>();
     load(session, date, *answers);
     answers->finish();
-    loads[key] = SharedLoad{state, answers};
+    const bool writing = sqlite3_txn_state(session.handle(), "main") == SQLITE_TXN_WRITE;
+    loads[key] = SharedLoad{state, writing ? nullptr : answers, answers};
     return answers;
 }
 

@@ -2,12 +2,11 @@
 // (open values of titles, stock, average cost). Within one execution of a statement, a call
 // site whose date argument is constant takes, after enough calls, the answers for every key at
 // that date, read in one pass with the same rule as the single lookup; later calls are map
-// lookups. Call sites of the same function and date in one session share one load while any of
-// them is alive (a report asks for the same open values in several branches); the session owns
-// that sharing, so another session on the same file never sees it. A call site keeps its answers
-// on the statement's execution (SQLite's auxiliary data on the constant argument), so they go
-// with it and never outlive the rows they were read from; a load is shared only when nothing
-// was written to the database since it was read.
+// lookups. Call sites of the same function and date in one session share one load (a report
+// asks for the same open values in several branches), and the session keeps it for its next
+// statements; the session owns that sharing, so another session on the same file never sees it.
+// A load is shared only while nothing was written to the database since it was read: neither by
+// this connection nor a commit of another that this connection sees.
 #pragma once
 
 #include "../engine/registry.h"

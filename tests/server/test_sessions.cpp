@@ -5,6 +5,8 @@
 
 #include <sys/wait.h>
 
+#include <functional>
+
 using namespace korva::test;
 
 TEST(Sessions, TwoConnectionsKeepTheirOwnSessionState)
@@ -38,6 +40,18 @@ TEST(Sessions, TwoConnectionsKeepTheirOwnSessionState)
     korva_close(b);
 }
 
+// The open values of the titles past 10000 at :d, the last title read last. The date is a bind:
+// the server's functions load in bulk only where their date is a constant of the statement.
+constexpr const char* kOpenValues =
+    "select korva_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :d) "
+    "from korva_fin.titulo_receber t where t.sequencial_titulo_receber > 10000 "
+    "order by t.sequencial_titulo_receber desc";
+
+void bindEndOf2025(korva_stmt* st)
+{
+    korva_bind_datetime(st, "d", 46022); // 2025-12-31 as the C API's day number
+}
+
 // Answers one session loaded in bulk are its own. Session a holds a load of open values (a
 // statement past the bulk threshold, reading before a receipt of title 10001 was committed);
 // session b, opened after it, runs the same statement and must answer from what it reads.
@@ -51,14 +65,10 @@ TEST(Sessions, LoadedFinanceAnswersStayWithTheirSession)
         exec(writer, "INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, ORIGEM, "
                      "CODIGO_EMPRESA, VALOR) VALUES (" +
                          std::to_string(10000 + i) + ", 'X', 1, 10)");
-    const char* openValues =
-        "select korva_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, "
-        "date '2025-12-31') from korva_fin.titulo_receber t where t.sequencial_titulo_receber > "
-        "10000 order by t.sequencial_titulo_receber desc";
-
     korva_db* a = openDb(path);
     korva_stmt* held = nullptr;
-    ASSERT_EQ(korva_prepare(a, openValues, &held), KORVA_OK) << korva_errmsg(a);
+    ASSERT_EQ(korva_prepare(a, kOpenValues, &held), KORVA_OK) << korva_errmsg(a);
+    bindEndOf2025(held);
     for (int i = 0; i < kTitles - 1; ++i) // title 10001, read last, is still to come
         ASSERT_EQ(korva_step(held), KORVA_ROW) << korva_errmsg(a);
 
@@ -66,7 +76,7 @@ TEST(Sessions, LoadedFinanceAnswersStayWithTheirSession)
                  "SEQUENCIAL_TITULO_RECEBER, DATA, VALOR) VALUES (90001, 10001, "
                  "date '2025-06-30', 4)");
     korva_db* b = openDb(path);
-    const auto answers = rows(b, openValues);
+    const auto answers = rows(b, kOpenValues, bindEndOf2025);
     ASSERT_EQ(answers.size(), size_t(kTitles));
     EXPECT_EQ(answers.back()[0], "6"); // b reads the receipt
     EXPECT_EQ(answers.front()[0], "10");
@@ -75,6 +85,68 @@ TEST(Sessions, LoadedFinanceAnswersStayWithTheirSession)
     korva_finalize(held);
     korva_close(a);
     korva_close(b);
+    korva_close(writer);
+}
+
+// A session keeps its loaded answers for its next statements, but only while the data it reads
+// stays as they were read: a write of its own, a commit of another session and an undone write
+// (a block that failed) each make the next statement read anew. Title 10001 is
+// read last; its open value is 10 without the receipt of 4.
+TEST(Sessions, KeptFinanceAnswersFollowEveryChangeOfTheData)
+{
+    TempDir dir;
+    const std::string path = createDemo(dir);
+    constexpr int kTitles = 4100; // past the 4,096 calls after which open values load in bulk
+    korva_db* writer = openDb(path);
+    for (int i = 1; i <= kTitles; ++i)
+        exec(writer, "INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, ORIGEM, "
+                     "CODIGO_EMPRESA, VALOR) VALUES (" +
+                         std::to_string(10000 + i) + ", 'X', 1, 10)");
+    const std::string receipt = "INSERT INTO KORVA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, "
+                                "SEQUENCIAL_TITULO_RECEBER, DATA, VALOR) VALUES (90001, 10001, "
+                                "date '2025-06-30', 4)";
+    const std::string undo = "DELETE KORVA_FIN.RECEBIMENTO_TITULO WHERE ID_RECEBIMENTO_TITULO = 90001";
+    korva_db* a = openDb(path);
+    const auto lastOpenValue = [&] {
+        const auto answers = rows(a, kOpenValues, bindEndOf2025);
+        return answers.size() == size_t(kTitles) ? answers.back()[0] : std::string("?");
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"a write of its own", [&] { exec(a, receipt); }, "6"},
+        {"its write undone", [&] { exec(a, undo); }, "10"},
+        {"another session's commit", [&] { exec(writer, receipt); }, "6"},
+        {"another session's undo", [&] { exec(writer, undo); }, "10"},
+        // A block is one unit: its receipt is read by its own statement (an IN list of every
+        // open value, which changes no row) and undone with the block when its last
+        // statement fails.
+        {"its block undone",
+         [&] {
+             exec(a, "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (42, -1)");
+             EXPECT_THROW(
+                 exec(a, "BEGIN " + receipt +
+                             "; UPDATE KORVA.CLAUSULA_IN SET NUMERO = 0 WHERE CHAVE = 42 AND "
+                             "NUMERO IN (SELECT korva_fin.pkg_titulo_receber.valor_aberto("
+                             "t.sequencial_titulo_receber, :d) FROM korva_fin.titulo_receber t "
+                             "WHERE t.sequencial_titulo_receber > 10000); " +
+                             receipt + "; END;",
+                      bindEndOf2025),
+                 std::exception);
+         },
+         "10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lastOpenValue(); // loaded and kept
+        c.change();
+        EXPECT_EQ(lastOpenValue(), c.after);
+    }
+    korva_close(a);
     korva_close(writer);
 }
 

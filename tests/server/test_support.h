@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -50,13 +51,16 @@ inline korva_db* openDb(const std::string& path, const char* user = "KORVA")
     return db;
 }
 
-// Runs a statement without binds; returns its rows as text ("NULL" for null), or throws the
-// server's message as a std::runtime_error.
-inline std::vector<std::vector<std::string>> rows(korva_db* db, const std::string& sql)
+// Runs a statement, its binds set by `bind`; returns its rows as text ("NULL" for null), or
+// throws the server's message as a std::runtime_error.
+inline std::vector<std::vector<std::string>>
+rows(korva_db* db, const std::string& sql, const std::function<void(korva_stmt*)>& bind = {})
 {
     korva_stmt* st = nullptr;
     if (korva_prepare(db, sql.c_str(), &st) != KORVA_OK)
         throw std::runtime_error(korva_errmsg(db));
+    if (bind)
+        bind(st);
     std::vector<std::vector<std::string>> out;
     int rc;
     while ((rc = korva_step(st)) == KORVA_ROW) {
@@ -79,9 +83,10 @@ inline std::string scalar(korva_db* db, const std::string& sql)
     return r.empty() ? std::string("<no row>") : r[0][0];
 }
 
-inline void exec(korva_db* db, const std::string& sql)
+inline void exec(korva_db* db, const std::string& sql,
+                 const std::function<void(korva_stmt*)>& bind = {})
 {
-    rows(db, sql);
+    rows(db, sql, bind);
 }
 
 } // namespace korva::test
