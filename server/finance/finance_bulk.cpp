@@ -94,7 +94,8 @@ struct SharedLoad
 };
 
 // The session's loads by function and date. Loads read in another state of the database are
-// dropped at the next load asked for, so the map holds at most one state's.
+// dropped at the next load asked for, so the map holds at most one state's, and one date's per
+// function.
 struct SharedLoads : Session::ModuleState
 {
     std::map<std::pair<BulkAnswers::Loader, double>, SharedLoad> byFunctionAndDate;
@@ -118,6 +119,8 @@ std::shared_ptr<const BulkAnswers> sharedLoad(Session& session, BulkAnswers::Loa
     auto answers = std::make_shared<BulkAnswers>();
     load(session, date, *answers);
     answers->finish();
+    // One date per function is kept: a session that asks for many dates holds one load each.
+    std::erase_if(loads, [&](const auto& entry) { return entry.first.first == load; });
     const bool writing = sqlite3_txn_state(session.handle(), "main") == SQLITE_TXN_WRITE;
     loads[key] = SharedLoad{state, writing ? nullptr : answers, answers};
     return answers;
