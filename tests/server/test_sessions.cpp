@@ -52,6 +52,17 @@ void bindEndOf2025(korva_stmt* st)
     korva_bind_datetime(st, "d", 46022); // 2025-12-31 as the C API's day number
 }
 
+constexpr int kTitles = 4100; // past the 4,096 calls after which open values load in bulk
+
+// Titles 10001 to 10000 + kTitles, of 10 each, nothing received.
+void addTitles(korva_db* db)
+{
+    for (int i = 1; i <= kTitles; ++i)
+        exec(db, "INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, ORIGEM, "
+                 "CODIGO_EMPRESA, VALOR) VALUES (" +
+                     std::to_string(10000 + i) + ", 'X', 1, 10)");
+}
+
 // Answers one session loaded in bulk are its own. Session a holds a load of open values (a
 // statement past the bulk threshold, reading before a receipt of title 10001 was committed);
 // session b, opened after it, runs the same statement and must answer from what it reads.
@@ -59,12 +70,8 @@ TEST(Sessions, LoadedFinanceAnswersStayWithTheirSession)
 {
     TempDir dir;
     const std::string path = createDemo(dir);
-    constexpr int kTitles = 4100; // past the 4,096 calls after which open values load in bulk
     korva_db* writer = openDb(path);
-    for (int i = 1; i <= kTitles; ++i)
-        exec(writer, "INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, ORIGEM, "
-                     "CODIGO_EMPRESA, VALOR) VALUES (" +
-                         std::to_string(10000 + i) + ", 'X', 1, 10)");
+    addTitles(writer);
     korva_db* a = openDb(path);
     korva_stmt* held = nullptr;
     ASSERT_EQ(korva_prepare(a, kOpenValues, &held), KORVA_OK) << korva_errmsg(a);
@@ -90,22 +97,19 @@ TEST(Sessions, LoadedFinanceAnswersStayWithTheirSession)
 
 // A session keeps its loaded answers for its next statements, but only while the data it reads
 // stays as they were read: a write of its own, a commit of another session and an undone write
-// (a block that failed) each make the next statement read anew. Title 10001 is
-// read last; its open value is 10 without the receipt of 4.
+// (a block that failed) each make the next statement read anew. Title 10001 is read last; its
+// open value is 10 without the receipt of 4.
 TEST(Sessions, KeptFinanceAnswersFollowEveryChangeOfTheData)
 {
     TempDir dir;
     const std::string path = createDemo(dir);
-    constexpr int kTitles = 4100; // past the 4,096 calls after which open values load in bulk
     korva_db* writer = openDb(path);
-    for (int i = 1; i <= kTitles; ++i)
-        exec(writer, "INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, ORIGEM, "
-                     "CODIGO_EMPRESA, VALOR) VALUES (" +
-                         std::to_string(10000 + i) + ", 'X', 1, 10)");
+    addTitles(writer);
     const std::string receipt = "INSERT INTO KORVA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, "
                                 "SEQUENCIAL_TITULO_RECEBER, DATA, VALOR) VALUES (90001, 10001, "
                                 "date '2025-06-30', 4)";
-    const std::string undo = "DELETE KORVA_FIN.RECEBIMENTO_TITULO WHERE ID_RECEBIMENTO_TITULO = 90001";
+    const std::string undo =
+        "DELETE KORVA_FIN.RECEBIMENTO_TITULO WHERE ID_RECEBIMENTO_TITULO = 90001";
     korva_db* a = openDb(path);
     const auto lastOpenValue = [&] {
         const auto answers = rows(a, kOpenValues, bindEndOf2025);
@@ -129,12 +133,13 @@ TEST(Sessions, KeptFinanceAnswersFollowEveryChangeOfTheData)
          [&] {
              exec(a, "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (42, -1)");
              EXPECT_THROW(
-                 exec(a, "BEGIN " + receipt +
-                             "; UPDATE KORVA.CLAUSULA_IN SET NUMERO = 0 WHERE CHAVE = 42 AND "
-                             "NUMERO IN (SELECT korva_fin.pkg_titulo_receber.valor_aberto("
-                             "t.sequencial_titulo_receber, :d) FROM korva_fin.titulo_receber t "
-                             "WHERE t.sequencial_titulo_receber > 10000); " +
-                             receipt + "; END;",
+                 exec(a,
+                      "BEGIN " + receipt +
+                          "; UPDATE KORVA.CLAUSULA_IN SET NUMERO = 0 WHERE CHAVE = 42 AND "
+                          "NUMERO IN (SELECT korva_fin.pkg_titulo_receber.valor_aberto("
+                          "t.sequencial_titulo_receber, :d) FROM korva_fin.titulo_receber t "
+                          "WHERE t.sequencial_titulo_receber > 10000); " +
+                          receipt + "; END;",
                       bindEndOf2025),
                  std::exception);
          },

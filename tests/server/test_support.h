@@ -53,8 +53,8 @@ inline korva_db* openDb(const std::string& path, const char* user = "KORVA")
 
 // Runs a statement, its binds set by `bind`; returns its rows as text ("NULL" for null), or
 // throws the server's message as a std::runtime_error.
-inline std::vector<std::vector<std::string>>
-rows(korva_db* db, const std::string& sql, const std::function<void(korva_stmt*)>& bind = {})
+inline std::vector<std::vector<std::string>> rows(korva_db* db, const std::string& sql,
+                                                  const std::function<void(korva_stmt*)>& bind = {})
 {
     korva_stmt* st = nullptr;
     if (korva_prepare(db, sql.c_str(), &st) != KORVA_OK)
