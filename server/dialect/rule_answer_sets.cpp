@@ -9,9 +9,9 @@
 // and the call becomes
 //   (CASE WHEN korva_set_N."K1" IS NOT NULL AND arg IS NOT NULL ... THEN korva_set_N."V"
 //    ELSE call END)
-// so a key the set lacks, and a NULL argument, are still answered by the routine itself (the
-// inlining rule then reads that call as a sub-select). The set has at most one row per key, so
-// the join adds no row; a set several levels read is computed once. A level is left as it is
+// so a key the set lacks, and a NULL argument, are still answered by the routine itself, left
+// a call of the server function (the inlining rule skips it). The set has at most one row per key,
+// so the join adds no row; a set several levels read is computed once. A level is left as it is
 // where the join could change its meaning or not be written: FULL, RIGHT and NATURAL joins,
 // USING, LATERAL; a call outside an aggregate of a grouped level (the set's columns are not
 // grouped) and calls in ORDER BY. Only the statement and its sub-selects in FROM and WITH are
@@ -200,12 +200,15 @@ public:
             std::optional<Node> answer = answered(r->second, seq[static_cast<size_t>(open)]);
             if (!answer)
                 continue;
-            Nodes call(seq.begin() + i, seq.begin() + open + 1);
-            if (m_ctx.answerSetsCosted)
-                answer->children.insert(answer->children.end() - 1,
-                                        Node::raw(TokenKind::Word, "NULL"));
-            else
-                answer->children.insert(answer->children.end() - 1, call.begin(), call.end());
+            // The fallback stays a call of the server function, which the inlining rule leaves
+            // alone: PostgreSQL costs a sub-select in a CASE as if every row ran it, and with
+            // a probe costed on each of a hundred thousand rows the statement's real choices
+            // (a hash or a sort, which join first) fell within its 1 % fuzz of each other and
+            // went by sort order instead of cost.
+            const std::string call = emit(Nodes(seq.begin() + i, seq.begin() + open + 1));
+            answer->children.insert(
+                answer->children.end() - 1,
+                Node::raw(TokenKind::Word, m_ctx.answerSetsCosted ? "NULL" : call));
             edits.replace(i, open + 1, {std::move(*answer)});
             i = open;
         }

@@ -134,7 +134,7 @@ struct InlineRoutine
     // Optional, for a strict routine: its answers for every key at once, given its other
     // arguments ($n as in body, never a key's): a query of columns "K1", "K2", ... (the key
     // arguments, in keyArguments' order) and "V", at most one row per key. A key it lacks is
-    // answered by the body.
+    // answered by a call of the function.
     std::string answerSet;
     std::vector<size_t> keyArguments; // 1-based
 };

@@ -26,11 +26,16 @@ constexpr std::array<FinanceRule, 9> kRules = {{
      " WHERE R.SEQUENCIAL_TITULO_RECEBER = :1 AND R.DATA <= :2), 0)"
      " FROM KORVA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = :1",
      true,
+     // In key order on both sides: the settlements are summed as their covering index lists
+     // them and merged with the titles read by key, so nothing is hashed. Hashed, each title's
+     // running sum is a decimal state of its own (some 500 bytes): twice the time at 100,000
+     // titles, and at 400,000 it spills to disk.
      "SELECT T.SEQUENCIAL_TITULO_RECEBER K1, T.VALOR - NVL(R.VALOR, 0) V"
      " FROM KORVA_FIN.TITULO_RECEBER T LEFT JOIN (SELECT R.SEQUENCIAL_TITULO_RECEBER,"
      " SUM(R.VALOR) VALOR FROM KORVA_FIN.RECEBIMENTO_TITULO R WHERE R.DATA <= :2"
-     " GROUP BY R.SEQUENCIAL_TITULO_RECEBER) R"
-     " ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER",
+     " GROUP BY R.SEQUENCIAL_TITULO_RECEBER ORDER BY R.SEQUENCIAL_TITULO_RECEBER) R"
+     " ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"
+     " ORDER BY T.SEQUENCIAL_TITULO_RECEBER",
      "1"},
     // The title's value less its settling transactions up to the date.
     {"KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO", "numeric, timestamp",
@@ -38,11 +43,13 @@ constexpr std::array<FinanceRule, 9> kRules = {{
      " WHERE X.SEQUENCIAL_TITULO_PAGAR = :1 AND X.DATA <= :2), 0)"
      " FROM KORVA_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = :1",
      true,
+     // In key order, as the receivables' set.
      "SELECT T.SEQUENCIAL_TITULO_PAGAR K1, T.VALOR - NVL(X.VALOR, 0) V"
      " FROM KORVA_FIN.TITULO_PAGAR T LEFT JOIN (SELECT X.SEQUENCIAL_TITULO_PAGAR,"
      " SUM(X.VALOR) VALOR FROM KORVA_FIN.TRANSACAO_TITULO_PAGAR X WHERE X.DATA <= :2"
-     " GROUP BY X.SEQUENCIAL_TITULO_PAGAR) X"
-     " ON X.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR",
+     " GROUP BY X.SEQUENCIAL_TITULO_PAGAR ORDER BY X.SEQUENCIAL_TITULO_PAGAR) X"
+     " ON X.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR"
+     " ORDER BY T.SEQUENCIAL_TITULO_PAGAR",
      "1"},
     // The quantity at the end of the date: the stock record's balance less the movements after
     // the date; without a balance, the movements up to the date. For a recent date there is
@@ -74,13 +81,13 @@ constexpr std::array<FinanceRule, 9> kRules = {{
      " AND C.CODIGO_EMPRESA = :3 AND C.DATA = (SELECT MAX(L.DATA) FROM KORVA_MAT.CUSTO_MATERIAL L"
      " WHERE L.CODIGO_MATERIAL = :1 AND L.CODIGO_EMPRESA = :3 AND L.DATA <= :2)",
      true,
-     // The latest record is the one without a later one: PostgreSQL estimates this form's
-     // rows well, where an equality with each key's MAX(DATA) was estimated at two rows and
-     // joined row by row.
-     "SELECT C.CODIGO_MATERIAL K1, C.CODIGO_EMPRESA K2, C.CUSTO_MEDIO V"
-     " FROM KORVA_MAT.CUSTO_MATERIAL C WHERE C.DATA <= :2 AND NOT EXISTS (SELECT 1"
-     " FROM KORVA_MAT.CUSTO_MATERIAL L WHERE L.CODIGO_MATERIAL = C.CODIGO_MATERIAL"
-     " AND L.CODIGO_EMPRESA = C.CODIGO_EMPRESA AND L.DATA > C.DATA AND L.DATA <= :2)",
+     // The latest record is the one with no next date: one pass over the key in its
+     // primary-key order, where the record without a later one (NOT EXISTS) was a hashed
+     // self-join of the table. An equality with each key's MAX(DATA) was estimated at two
+     // rows and joined row by row.
+     "SELECT K1, K2, V FROM (SELECT C.CODIGO_MATERIAL K1, C.CODIGO_EMPRESA K2, C.CUSTO_MEDIO V,"
+     " LEAD(C.DATA) OVER (PARTITION BY C.CODIGO_MATERIAL, C.CODIGO_EMPRESA ORDER BY C.DATA)"
+     " SEGUINTE FROM KORVA_MAT.CUSTO_MATERIAL C WHERE C.DATA <= :2) WHERE SEGUINTE IS NULL",
      "1,3"},
     // A return report of kind 'D': its items' value less what was used of it; other kinds
     // have no balance here.

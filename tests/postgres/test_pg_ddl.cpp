@@ -58,6 +58,30 @@ TEST(PgNames, ServerObjectsAndBindsAsTheBackendNamesThem)
     EXPECT_EQ(call.steps[0].text, "SELECT korva.pkg_korva__set_empresa($1)");
 }
 
+// A call answered from a set keeps a fallback for keys the set lacks. PostgreSQL costs a
+// sub-select inside a CASE as if every row ran it, so an inlined fallback swamped the
+// statement's costs and its plan choices went by sort order: the fallback stays a call of the
+// function, and only the row-by-row form reads the body inlined.
+TEST(PgAnswerSets, TheFallbackOfASetIsACallOfTheFunction)
+{
+    sql::SchemaHints hints;
+    sql::InlineRoutine& r = hints.inlineRoutines["korva_fin.aberto"];
+    r.name = "korva_fin.aberto";
+    r.argumentTypes = {"numeric", "timestamp"};
+    r.resultType = "numeric";
+    r.body = "SELECT T.VALOR FROM korva_fin.titulo T WHERE T.K = $1 AND T.D <= $2";
+    r.answerSet = "SELECT T.K \"K1\", T.VALOR \"V\" FROM korva_fin.titulo T WHERE T.D <= $2";
+    r.keyArguments = {1};
+    const sql::Translation t =
+        sql::translate("select sum(korva_fin.aberto(t.k, :d)) from korva_fin.titulo t",
+                       sql::Target::PostgreSQL, &hints);
+    ASSERT_EQ(t.steps.size(), 1u);
+    const sql::Step& step = t.steps[0];
+    EXPECT_NE(step.text.find("ELSE korva_fin.aberto(T.K, $1) END"), std::string::npos) << step.text;
+    EXPECT_EQ(step.text.find("korva_inline_"), std::string::npos) << step.text;
+    EXPECT_NE(step.perRow.find("korva_inline_"), std::string::npos) << step.perRow;
+}
+
 TEST(PgNames, CreateStatementsInPostgresTypes)
 {
     EXPECT_EQ(
