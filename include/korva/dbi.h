@@ -7,7 +7,9 @@
  * The connection handle is what a host hands to the report module's DBSync.
  *
  * Every function returns KORVA_OK (0) or an error code; korva_errmsg() then holds the
- * server's message ("ORA-nnnnn: ..."), valid until the next call on that connection.
+ * server's message ("ORA-nnnnn: ..."), valid until the calling thread's next call on that
+ * connection. A connection may be used from several threads: its calls run one at a time, and
+ * each thread reads its own last message.
  * Nothing here throws; all text is UTF-8. A column reader that cannot give its value returns
  * what it returns for a column out of range (NULL, 0) and leaves the reason in korva_errmsg().
  */
@@ -95,6 +97,22 @@ KORVA_DBI_API double korva_column_double(korva_stmt* st, int col);
 KORVA_DBI_API const char* korva_column_text(korva_stmt* st, int col);
 KORVA_DBI_API const void* korva_column_blob(korva_stmt* st, int col);
 KORVA_DBI_API int korva_column_bytes(korva_stmt* st, int col);
+
+/* One value of the current row, as the column readers above give it. */
+typedef struct korva_value
+{
+    int type;        /* korva_type */
+    int bytes;       /* KORVA_TEXT, KORVA_BLOB: the length in bytes */
+    int64_t integer; /* KORVA_INTEGER */
+    double number;   /* KORVA_NUMBER, KORVA_DATETIME */
+    const void* data; /* KORVA_TEXT (NUL-terminated UTF-8), KORVA_BLOB; valid until the next
+                         step, reset or finalize of the statement, or a column read of it */
+} korva_value;
+/* Reads the first count columns of the current row in one call, the cheap way to read many
+ * rows; returns how many were read (count, or the number of columns if fewer), or -1 for a
+ * null statement, a null values with count above 0, a negative count, or an error (then in
+ * korva_errmsg). */
+KORVA_DBI_API int korva_row_values(korva_stmt* st, korva_value* values, int count);
 
 /* Rows changed by the last DML statement of this connection. */
 KORVA_DBI_API int korva_changes(korva_db* db);

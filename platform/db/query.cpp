@@ -4,11 +4,13 @@
 #include "database.h"
 #include "databaseerror.h"
 #include "databaseregistry.h"
+#include "rowreader.h"
 
 #include <korva/dbi.h>
 
 #include <algorithm>
 #include <memory>
+#include <system_error>
 
 namespace korva::db {
 
@@ -38,19 +40,18 @@ FieldType fromApiType(int type)
     }
 }
 
-QVariant readValue(korva_stmt* st, int col)
+QVariant toVariant(const korva_value& v)
 {
-    switch (korva_column_type(st, col)) {
+    switch (v.type) {
     case KORVA_INTEGER:
-        return QVariant::fromValue<qint64>(korva_column_int64(st, col));
+        return QVariant::fromValue<qint64>(v.integer);
     case KORVA_NUMBER:
     case KORVA_DATETIME:
-        return korva_column_double(st, col);
+        return v.number;
     case KORVA_TEXT:
-        return QString::fromUtf8(korva_column_text(st, col), korva_column_bytes(st, col));
+        return QString::fromUtf8(static_cast<const char*>(v.data), v.bytes);
     case KORVA_BLOB:
-        return QByteArray(static_cast<const char*>(korva_column_blob(st, col)),
-                          korva_column_bytes(st, col));
+        return QByteArray(static_cast<const char*>(v.data), v.bytes);
     default:
         return QVariant();
     }
@@ -198,6 +199,14 @@ void Query::run(bool readRows)
         if (!this->readRows(st.get(), db, m_packetRecords)) {
             m_cursor = st.release();
             m_cursorDb = db;
+            if (m_readAhead) {
+                try {
+                    m_reader =
+                        std::make_unique<RowReader>(db, m_cursor, columnCount, m_packetRecords);
+                } catch (const std::system_error&) {
+                    // No thread to be had: the rows are read here, as without read-ahead.
+                }
+            }
         }
     } catch (...) {
         m_columns.clear();
@@ -210,26 +219,47 @@ void Query::run(bool readRows)
 bool Query::readRows(korva_stmt* st, korva_db* db, int limit)
 {
     const int columnCount = static_cast<int>(m_columns.size());
+    std::vector<korva_value> values(static_cast<size_t>(columnCount));
     for (int read = 0; limit <= 0 || read < limit; ++read) {
         const int step = korva_step(st);
         if (step == KORVA_DONE)
             return true;
-        if (step != KORVA_ROW)
+        if (step != KORVA_ROW || korva_row_values(st, values.data(), columnCount) != columnCount)
             throw DatabaseError(QString::fromUtf8(korva_errmsg(db)));
-        std::vector<QVariant>& row = m_rows.emplace_back();
-        row.reserve(columnCount);
-        for (int c = 0; c < columnCount; ++c) {
-            row.push_back(readValue(st, c));
-            // A computed column has no declared type: the first value decides.
-            if (m_columns[c].type == FieldType::Null && !row.back().isNull())
-                m_columns[c].type = fromApiType(korva_column_type(st, c));
-        }
+        appendRow(values.data());
     }
     return false;
 }
 
+void Query::appendRow(const korva_value* values)
+{
+    std::vector<QVariant>& row = m_rows.emplace_back();
+    row.reserve(m_columns.size());
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        const korva_value& v = values[c];
+        row.push_back(toVariant(v));
+        // A computed column has no declared type: the first value decides.
+        if (m_columns[c].type == FieldType::Null && v.type != KORVA_NULL)
+            m_columns[c].type = fromApiType(v.type);
+    }
+}
+
+bool Query::takePacket()
+{
+    RowReader::Packet packet;
+    const RowReader::Outcome outcome = m_reader->take(packet);
+    if (outcome == RowReader::Outcome::Failed)
+        throw DatabaseError(QString::fromUtf8(m_reader->error()));
+    const size_t columnCount = m_columns.size();
+    for (int r = 0; r < packet.rows; ++r)
+        appendRow(packet.values.data() + static_cast<size_t>(r) * columnCount);
+    return outcome != RowReader::Outcome::Rows;
+}
+
 void Query::finishCursor()
 {
+    // The reader steps the statement: it stops before the statement goes.
+    m_reader.reset();
     if (m_cursor)
         korva_finalize(m_cursor);
     m_cursor = nullptr;
@@ -243,7 +273,7 @@ int Query::fetchMore()
     const int before = recordCount();
     bool done = false;
     try {
-        done = readRows(m_cursor, m_cursorDb, m_packetRecords);
+        done = m_reader ? takePacket() : readRows(m_cursor, m_cursorDb, m_packetRecords);
     } catch (...) {
         // The rows read so far stay; the failed rest cannot be read again.
         finishCursor();
@@ -264,7 +294,7 @@ void Query::fetchAll()
         const int before = recordCount();
         bool done = false;
         try {
-            done = readRows(m_cursor, m_cursorDb, 0);
+            done = m_reader ? takePacket() : readRows(m_cursor, m_cursorDb, 0);
         } catch (...) {
             finishCursor();
             throw;

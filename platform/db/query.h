@@ -5,8 +5,11 @@
 // (which may run the component's after-connect handler), and reads the whole result at open, so
 // no server statement stays open between calls. With a packet size set (setPacketRecords) it
 // reads only that many rows at open and keeps the statement open for the rest, which it reads
-// as navigation or fetchMore() asks: a list over a large table then costs what has been read. With cached updates on, the rows are a local
-// editable copy: field values can change (mark columns) and are never written back.
+// as navigation or fetchMore() asks: a list over a large table then costs what has been read.
+// With read-ahead on as well, a thread of its own reads the packets after the first while the
+// caller takes and shows the ones read (a window that reads a whole large result on). With
+// cached updates on, the rows are a local editable copy: field values can change (mark
+// columns) and are never written back.
 #pragma once
 
 #include "field.h"
@@ -19,14 +22,17 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct korva_db;
 struct korva_stmt;
+struct korva_value;
 
 namespace korva::db {
 
 class Database;
+class RowReader;
 class DatabaseRegistry;
 
 class Query : public QObject
@@ -64,6 +70,9 @@ public:
     // Rows read per packet; 0 (the default) reads every row at open. Takes effect at the next open.
     void setPacketRecords(int rows) { m_packetRecords = rows < 0 ? 0 : rows; }
     int packetRecords() const { return m_packetRecords; }
+    // With a packet size, whether the rows after the first packet are read on a thread of their
+    // own while the caller takes the packets already read. Takes effect at the next open.
+    void setReadAhead(bool on) { m_readAhead = on; }
     // Whether every row of the open result has been read; true when closed.
     bool allFetched() const { return m_cursor == nullptr; }
     // Reads up to one more packet (every remaining row without a packet size); returns how many.
@@ -117,6 +126,9 @@ private:
     void run(bool readRows);
     // Steps st for up to limit rows (all when limit is 0) into m_rows; true when it is done.
     bool readRows(korva_stmt* st, korva_db* db, int limit);
+    void appendRow(const korva_value* values);
+    // Takes the reader's next packet into m_rows; true when no rows remain.
+    bool takePacket();
     void finishCursor();
     void checkField(int index) const;
     void moveTo(int row);
@@ -128,6 +140,7 @@ private:
     AfterOpenHandler m_afterOpen;
     bool m_cachedUpdates = false;
     int m_packetRecords = 0;
+    bool m_readAhead = false;
 
     bool m_active = false;
     Database* m_database = nullptr;
@@ -135,6 +148,7 @@ private:
     std::vector<std::vector<QVariant>> m_rows;
     korva_stmt* m_cursor = nullptr; // the open statement while rows remain to be read
     korva_db* m_cursorDb = nullptr;
+    std::unique_ptr<RowReader> m_reader; // reads the open statement ahead, when asked to
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;

@@ -91,6 +91,8 @@ TF_ComposicaoDoSaldo::TF_ComposicaoDoSaldo(QWidget* parent) : forms::TF_Consult_
     Q_Composicao = new db::Query(session::aliasDataBase(), this);
     Q_Composicao->setObjectName(u"Q_Composicao"_s);
     Q_Composicao->setPacketRecords(kDocumentosPorPacote);
+    // The server computes the next documents while this thread fills the grid with the last.
+    Q_Composicao->setReadAhead(true);
     ppBDEPipeline = std::make_unique<report::QueryPipeline>(Q_Composicao);
 
     m_leitura = new QTimer(this);

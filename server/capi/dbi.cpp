@@ -1,26 +1,37 @@
 // The C boundary of the server (include/korva/dbi.h): handles, status codes and a last-error
-// text per connection. Nothing thrown inside crosses it.
+// text per connection and thread. Nothing thrown inside crosses it. The server's session is not
+// made for two threads at once, so every call holds its connection's lock: a host may read a
+// statement on one thread while another thread uses the same connection.
 #include "korva/dbi.h"
 
 #include "../data/database_creator.h"
 #include "../dialect/translator.h"
 #include "../engine/backend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using korva::server::Value;
 
 struct korva_db
 {
+    std::recursive_mutex mutex;
     std::unique_ptr<korva::server::Connection> session;
-    std::string error;
+    // The last error of each thread that failed a call, newest last: a thread's message is not
+    // overwritten by another thread's failure before it reads it.
+    // A list, so that a message stays where korva_errmsg pointed while other threads fail.
+    std::list<std::pair<std::thread::id, std::string>> errors;
     std::set<korva_stmt*> statements;
 };
 
@@ -33,37 +44,81 @@ struct korva_stmt
 
 namespace {
 
+// Threads whose last messages a connection keeps; an older thread's message gives way.
+constexpr size_t kThreadsWithErrors = 8;
+
+class Lock
+{
+public:
+    explicit Lock(korva_db* db)
+    {
+        if (db)
+            m_lock = std::unique_lock(db->mutex);
+    }
+
+private:
+    std::unique_lock<std::recursive_mutex> m_lock;
+};
+
+// The calling thread's error text on db; called with db's lock held.
+std::string& errorOf(korva_db* db)
+{
+    const std::thread::id self = std::this_thread::get_id();
+    auto& errors = db->errors;
+    for (auto it = errors.begin(); it != errors.end(); ++it)
+        if (it->first == self) {
+            errors.splice(errors.end(), errors, it);
+            return errors.back().second;
+        }
+    if (errors.size() >= kThreadsWithErrors)
+        errors.pop_front();
+    return errors.emplace_back(self, std::string()).second;
+}
+
+void setError(korva_db* db, std::string message)
+{
+    Lock lock(db);
+    errorOf(db) = std::move(message);
+}
+
 // Keeps the exception being handled as the connection's error text. Called only from a catch
 // handler; never throws itself, since it runs where nothing may leave the library.
 void recordError(korva_db* db) noexcept
 {
     if (!db)
         return;
+    const std::lock_guard lock(db->mutex);
+    std::string* error = nullptr;
+    try {
+        error = &errorOf(db);
+    } catch (...) {
+        return; // no room even for the slot: the call's status still tells the failure
+    }
     try {
         throw;
     } catch (const std::bad_alloc&) {
         // Oracle's code for a server process out of memory, rather than the library's
         // "std::bad_alloc".
         try {
-            db->error = "ORA-04030: out of process memory: the statement needs more memory "
-                        "than the process may take";
+            *error = "ORA-04030: out of process memory: the statement needs more memory "
+                     "than the process may take";
         } catch (...) {
-            db->error.clear();
+            error->clear();
         }
     } catch (const std::exception& e) {
         try {
             const std::string_view what = e.what();
-            db->error = what.rfind("ORA-", 0) == 0
-                            ? std::string(what)
-                            : "ORA-00600: internal error in the KORVA server: " + std::string(what);
+            *error = what.rfind("ORA-", 0) == 0
+                         ? std::string(what)
+                         : "ORA-00600: internal error in the KORVA server: " + std::string(what);
         } catch (...) {
-            db->error.clear();
+            error->clear();
         }
     } catch (...) {
         try {
-            db->error = "ORA-00600: internal error in the KORVA server";
+            *error = "ORA-00600: internal error in the KORVA server";
         } catch (...) {
-            db->error.clear();
+            error->clear();
         }
     }
 }
@@ -98,10 +153,11 @@ int bindValue(korva_stmt* st, const char* name, const Value& v)
 {
     if (!st || !name)
         return KORVA_MISUSE;
+    Lock lock(st->db);
     return guarded(st->db, [&] {
         if (!st->statement->bind(name, v)) {
-            st->db->error = korva::sql::Error::format(
-                1036, std::string("illegal variable name/number :") + name);
+            setError(st->db, korva::sql::Error::format(
+                1036, std::string("illegal variable name/number :") + name));
             return static_cast<int>(KORVA_MISUSE);
         }
         return static_cast<int>(KORVA_OK);
@@ -125,8 +181,8 @@ try {
     *out = nullptr;
     auto db = std::make_unique<korva_db>();
     if (!path || !user || !*user) {
-        db->error = korva::sql::Error::format(
-            1017, "invalid username/password; logon denied (no user name)");
+        setError(db.get(), korva::sql::Error::format(
+            1017, "invalid username/password; logon denied (no user name)"));
         *out = db.release();
         return KORVA_MISUSE;
     }
@@ -149,8 +205,12 @@ int korva_close(korva_db* db)
 try {
     if (!db)
         return KORVA_OK;
-    for (korva_stmt* st : db->statements)
-        delete st;
+    {
+        Lock lock(db);
+        for (korva_stmt* st : db->statements)
+            delete st;
+        db->statements.clear();
+    }
     delete db;
     return KORVA_OK;
 } catch (...) {
@@ -159,8 +219,13 @@ try {
 }
 
 const char* korva_errmsg(korva_db* db)
-{
-    return db ? db->error.c_str() : "ORA-03114: not connected to ORACLE";
+try {
+    if (!db)
+        return "ORA-03114: not connected to ORACLE";
+    Lock lock(db);
+    return errorOf(db).c_str();
+} catch (...) {
+    return "ORA-04030: out of process memory";
 }
 
 const char* korva_user(korva_db* db)
@@ -180,6 +245,7 @@ try {
     *out = nullptr;
     if (!db || !db->session || !sql)
         return KORVA_MISUSE;
+    Lock lock(db);
     return guarded(db, [&] {
         auto st = std::make_unique<korva_stmt>();
         st->db = db;
@@ -200,6 +266,7 @@ try {
 
 int korva_bind_count(korva_stmt* st)
 try {
+    Lock lock(owner(st));
     return st ? static_cast<int>(st->statement->bindNames().size()) : 0;
 } catch (...) {
     recordError(owner(st));
@@ -208,6 +275,7 @@ try {
 
 const char* korva_bind_name(korva_stmt* st, int index)
 try {
+    Lock lock(owner(st));
     if (!st || index < 0 || index >= korva_bind_count(st))
         return nullptr;
     return st->statement->bindNames()[static_cast<size_t>(index)].c_str();
@@ -246,7 +314,7 @@ try {
 int korva_bind_datetime(korva_stmt* st, const char* name, double days)
 try {
     if (st && !validDays(days)) {
-        st->db->error = korva::sql::Error::format(1841, kDateRange);
+        setError(st->db, korva::sql::Error::format(1841, kDateRange));
         return KORVA_ERROR;
     }
     return bindValue(st, name, days <= 0 ? Value() : Value::date(days));
@@ -270,6 +338,7 @@ int korva_step(korva_stmt* st)
 {
     if (!st)
         return KORVA_MISUSE;
+    Lock lock(st->db);
     return guarded(
         st->db, [&] { return static_cast<int>(st->statement->step() ? KORVA_ROW : KORVA_DONE); });
 }
@@ -278,6 +347,7 @@ int korva_reset(korva_stmt* st)
 try {
     if (!st)
         return KORVA_MISUSE;
+    Lock lock(st->db);
     st->statement->reset();
     return KORVA_OK;
 } catch (...) {
@@ -289,6 +359,7 @@ int korva_finalize(korva_stmt* st)
 try {
     if (!st)
         return KORVA_OK;
+    Lock lock(st->db);
     st->db->statements.erase(st);
     delete st;
     return KORVA_OK;
@@ -312,6 +383,7 @@ try {
 
 int korva_column_decltype(korva_stmt* st, int col)
 try {
+    Lock lock(owner(st));
     return validColumn(st, col) ? st->statement->columnDeclaredType(col) : KORVA_NULL;
 } catch (...) {
     recordError(owner(st));
@@ -320,6 +392,7 @@ try {
 
 int korva_column_type(korva_stmt* st, int col)
 try {
+    Lock lock(owner(st));
     return validColumn(st, col) ? st->statement->columnType(col) : KORVA_NULL;
 } catch (...) {
     recordError(owner(st));
@@ -328,6 +401,7 @@ try {
 
 int64_t korva_column_int64(korva_stmt* st, int col)
 try {
+    Lock lock(owner(st));
     return validColumn(st, col) ? st->statement->columnInt64(col) : 0;
 } catch (...) {
     recordError(owner(st));
@@ -336,6 +410,7 @@ try {
 
 double korva_column_double(korva_stmt* st, int col)
 try {
+    Lock lock(owner(st));
     return validColumn(st, col) ? st->statement->columnDouble(col) : 0.0;
 } catch (...) {
     recordError(owner(st));
@@ -344,6 +419,7 @@ try {
 
 const char* korva_column_text(korva_stmt* st, int col)
 try {
+    Lock lock(owner(st));
     return validColumn(st, col) ? st->statement->columnText(col) : nullptr;
 } catch (...) {
     recordError(owner(st));
@@ -352,6 +428,7 @@ try {
 
 const void* korva_column_blob(korva_stmt* st, int col)
 try {
+    Lock lock(owner(st));
     return validColumn(st, col) ? st->statement->columnBlob(col) : nullptr;
 } catch (...) {
     recordError(owner(st));
@@ -360,14 +437,29 @@ try {
 
 int korva_column_bytes(korva_stmt* st, int col)
 try {
+    Lock lock(owner(st));
     return validColumn(st, col) ? st->statement->columnBytes(col) : 0;
 } catch (...) {
     recordError(owner(st));
     return 0;
 }
 
+int korva_row_values(korva_stmt* st, korva_value* values, int count)
+try {
+    if (!st || (!values && count > 0) || count < 0)
+        return -1;
+    Lock lock(st->db);
+    const int n = std::min(count, static_cast<int>(st->names.size()));
+    st->statement->readRow(values, n);
+    return n;
+} catch (...) {
+    recordError(owner(st));
+    return -1;
+}
+
 int korva_changes(korva_db* db)
 try {
+    Lock lock(db);
     return db && db->session ? db->session->changes() : 0;
 } catch (...) {
     recordError(db);
@@ -378,8 +470,9 @@ int korva_set_sysdate(korva_db* db, double days)
 try {
     if (!db || !db->session)
         return KORVA_MISUSE;
+    Lock lock(db);
     if (!validDays(days)) {
-        db->error = korva::sql::Error::format(1841, kDateRange);
+        setError(db, korva::sql::Error::format(1841, kDateRange));
         return KORVA_ERROR;
     }
     if (days <= 0)

@@ -5,6 +5,8 @@
 
 #include "value.h"
 
+#include "korva/dbi.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +40,8 @@ public:
     virtual const char* columnText(int col) = 0; // null for NULL
     virtual const void* columnBlob(int col) = 0;
     virtual int columnBytes(int col) = 0;
+    // The first count columns at once, as the readers above give them.
+    virtual void readRow(korva_value* values, int count);
 };
 
 class Connection

@@ -101,6 +101,43 @@ public:
     const void* columnBlob(int col) override { return sqlite3_column_blob(row(), col); }
     int columnBytes(int col) override { return sqlite3_column_bytes(row(), col); }
 
+    // columnType and its reader in one pass, without the text of a number or date.
+    void readRow(korva_value* values, int count) override
+    {
+        sqlite3_stmt* s = row();
+        for (int col = 0; col < count; ++col) {
+            korva_value& v = values[col];
+            v = korva_value{};
+            switch (sqlite3_column_type(s, col)) {
+            case SQLITE_INTEGER:
+                if (m_statement->columnIsDate(col)) {
+                    v.type = KORVA_DATETIME;
+                    v.number = sqlite3_column_double(s, col);
+                } else {
+                    v.type = KORVA_INTEGER;
+                    v.integer = sqlite3_column_int64(s, col);
+                }
+                break;
+            case SQLITE_FLOAT:
+                v.type = m_statement->columnIsDate(col) ? KORVA_DATETIME : KORVA_NUMBER;
+                v.number = sqlite3_column_double(s, col);
+                break;
+            case SQLITE_TEXT:
+                v.type = KORVA_TEXT;
+                v.data = sqlite3_column_text(s, col);
+                v.bytes = sqlite3_column_bytes(s, col);
+                break;
+            case SQLITE_BLOB:
+                v.type = KORVA_BLOB;
+                v.data = sqlite3_column_blob(s, col);
+                v.bytes = sqlite3_column_bytes(s, col);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
 private:
     sqlite3_stmt* row() const { return m_statement->resultStatement(); }
 

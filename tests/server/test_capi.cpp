@@ -3,6 +3,7 @@
 #include "test_support.h"
 
 #include <cstring>
+#include <thread>
 
 using namespace korva::test;
 
@@ -283,4 +284,76 @@ TEST_F(CApi, UserIsTheConnectionsUserInCapitals)
     EXPECT_STREQ(korva_user(demo), "DEMO");
     EXPECT_EQ(scalar(demo, "select user from dual"), "DEMO");
     korva_close(demo);
+}
+
+// A thousand rows of a number, a text and a date, failing with a division by zero at the last.
+constexpr const char* kThousandRows =
+    "with d as (select 0 n from dual union all select 1 from dual union all select 2 from dual "
+    "union all select 3 from dual union all select 4 from dual union all select 5 from dual "
+    "union all select 6 from dual union all select 7 from dual union all select 8 from dual "
+    "union all select 9 from dual) "
+    "select a.n * 100 + b.n * 10 + c.n n, 'linha ' || (a.n * 100 + b.n * 10 + c.n) texto, "
+    "trunc(sysdate) + c.n dia, 1 / (999 - (a.n * 100 + b.n * 10 + c.n)) falha "
+    "from d a, d b, d c";
+
+TEST_F(CApi, RowValuesReadARowAtOnceAsTheColumnReadersDo)
+{
+    korva_stmt* st = prepare("select 7 i, 2.5 x, 'texto' t, '' vazio, sysdate d, :b b from dual");
+    ASSERT_EQ(korva_bind_blob(st, "b", "\x0a\xff", 2), KORVA_OK);
+    ASSERT_EQ(korva_step(st), KORVA_ROW);
+    korva_value v[8];
+    EXPECT_EQ(korva_row_values(st, v, 8), 6); // no more than the columns
+    EXPECT_EQ(v[0].type, KORVA_INTEGER);
+    EXPECT_EQ(v[0].integer, 7);
+    EXPECT_EQ(v[1].type, KORVA_NUMBER);
+    EXPECT_EQ(v[1].number, 2.5);
+    ASSERT_EQ(v[2].type, KORVA_TEXT);
+    EXPECT_EQ(std::string(static_cast<const char*>(v[2].data), v[2].bytes), "texto");
+    EXPECT_EQ(v[3].type, KORVA_NULL); // '' is NULL
+    EXPECT_EQ(v[4].type, KORVA_DATETIME);
+    EXPECT_EQ(v[4].number, korva_column_double(st, 4));
+    ASSERT_EQ(v[5].type, KORVA_BLOB);
+    EXPECT_EQ(std::string(static_cast<const char*>(v[5].data), v[5].bytes), "\x0a\xff");
+    EXPECT_EQ(korva_row_values(st, v, 2), 2);
+    EXPECT_EQ(korva_row_values(st, nullptr, 0), 0);
+    EXPECT_EQ(korva_row_values(st, nullptr, 1), -1);
+    EXPECT_EQ(korva_row_values(st, v, -1), -1);
+    EXPECT_EQ(korva_row_values(nullptr, v, 1), -1);
+    korva_finalize(st);
+}
+
+// A host may read a statement on a thread of its own while another thread runs statements on
+// the same connection: the calls take turns, no row is lost or mixed, and each thread reads its
+// own error, not the other's.
+TEST_F(CApi, TwoThreadsShareAConnectionAndKeepTheirOwnErrors)
+{
+    korva_stmt* st = prepare(kThousandRows);
+    std::vector<std::string> rows;
+    std::string readerError;
+    std::thread reader([&] {
+        korva_value v[3];
+        int rc;
+        while ((rc = korva_step(st)) == KORVA_ROW) {
+            ASSERT_EQ(korva_row_values(st, v, 3), 3);
+            rows.push_back(std::to_string(v[0].integer) + " " +
+                           std::string(static_cast<const char*>(v[1].data), v[1].bytes));
+        }
+        readerError = korva_errmsg(db);
+    });
+    for (int i = 0; i < 200; ++i) {
+        korva_stmt* other = nullptr;
+        EXPECT_EQ(korva_prepare(db, "select * from korva_fis.nada", &other), KORVA_ERROR);
+        EXPECT_STREQ(korva_errmsg(db), "ORA-00942: table or view does not exist: KORVA_FIS.NADA");
+        other = prepare("select count(*) from korva_fis.empresa");
+        EXPECT_EQ(korva_step(other), KORVA_ROW);
+        EXPECT_GT(korva_column_int64(other, 0), 0);
+        korva_finalize(other);
+    }
+    reader.join();
+    ASSERT_EQ(rows.size(), 999u);
+    for (size_t i = 0; i < rows.size(); ++i)
+        ASSERT_EQ(rows[i], std::to_string(i) + " linha " + std::to_string(i));
+    EXPECT_EQ(readerError, "ORA-01476: divisor is equal to zero");
+    EXPECT_STREQ(korva_errmsg(db), "ORA-00942: table or view does not exist: KORVA_FIS.NADA");
+    korva_finalize(st);
 }

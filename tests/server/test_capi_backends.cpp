@@ -39,7 +39,24 @@ std::vector<std::string> answer(korva_db* db, const std::string& sql,
                   std::to_string(korva_column_decltype(st, c)) + " ";
     out.push_back(header);
     int rc;
+    std::vector<korva_value> values(static_cast<size_t>(korva_column_count(st)));
     while ((rc = korva_step(st)) == KORVA_ROW) {
+        // The row read at once gives what the column readers give one by one.
+        EXPECT_EQ(korva_row_values(st, values.data(), korva_column_count(st)),
+                  korva_column_count(st));
+        std::vector<std::string> bytes;
+        for (const korva_value& v : values)
+            bytes.emplace_back(v.data ? std::string(static_cast<const char*>(v.data), v.bytes) : "");
+        for (int c = 0; c < korva_column_count(st); ++c) {
+            const korva_value& v = values[static_cast<size_t>(c)];
+            EXPECT_EQ(v.type, korva_column_type(st, c)) << sql << " column " << c;
+            if (v.type == KORVA_INTEGER)
+                EXPECT_EQ(v.integer, korva_column_int64(st, c)) << sql;
+            else if (v.type == KORVA_NUMBER || v.type == KORVA_DATETIME)
+                EXPECT_EQ(v.number, korva_column_double(st, c)) << sql;
+            else if (v.type == KORVA_TEXT)
+                EXPECT_EQ(bytes[static_cast<size_t>(c)], korva_column_text(st, c)) << sql;
+        }
         std::ostringstream row;
         for (int c = 0; c < korva_column_count(st); ++c) {
             // The type first: reading a value as text may change what SQLite reports after. A
