@@ -5,9 +5,10 @@
 namespace korva::db {
 namespace {
 
-// Packets read ahead of the caller at most: enough to keep the server busy while the caller
-// converts, without reading a large result far ahead of a caller that stopped asking.
-constexpr size_t kPacketsAhead = 8;
+// Packets read ahead of the caller at most: enough that the server goes on while the caller
+// repaints between its slices of reading (a few milliseconds, some tens of packets), without
+// reading a large result far ahead of a caller that stopped asking.
+constexpr size_t kPacketsAhead = 64;
 constexpr int kDefaultPacketRows = 200;
 
 bool holdsBytes(const korva_value& v)

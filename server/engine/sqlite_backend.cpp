@@ -101,36 +101,40 @@ public:
     const void* columnBlob(int col) override { return sqlite3_column_blob(row(), col); }
     int columnBytes(int col) override { return sqlite3_column_bytes(row(), col); }
 
-    // columnType and its reader in one pass, without the text of a number or date.
+    // columnType and its reader in one pass over each column's value, without the text of a
+    // number or date.
     void readRow(korva_value* values, int count) override
     {
         sqlite3_stmt* s = row();
+        if (!s)
+            return Cursor::readRow(values, count);
         for (int col = 0; col < count; ++col) {
             korva_value& v = values[col];
             v = korva_value{};
-            switch (sqlite3_column_type(s, col)) {
+            sqlite3_value* value = sqlite3_column_value(s, col);
+            switch (sqlite3_value_type(value)) {
             case SQLITE_INTEGER:
-                if (m_statement->columnIsDate(col)) {
+                if (m_statement->valueIsDate(col, value)) {
                     v.type = KORVA_DATETIME;
-                    v.number = sqlite3_column_double(s, col);
+                    v.number = sqlite3_value_double(value);
                 } else {
                     v.type = KORVA_INTEGER;
-                    v.integer = sqlite3_column_int64(s, col);
+                    v.integer = sqlite3_value_int64(value);
                 }
                 break;
             case SQLITE_FLOAT:
-                v.type = m_statement->columnIsDate(col) ? KORVA_DATETIME : KORVA_NUMBER;
-                v.number = sqlite3_column_double(s, col);
+                v.type = m_statement->valueIsDate(col, value) ? KORVA_DATETIME : KORVA_NUMBER;
+                v.number = sqlite3_value_double(value);
                 break;
             case SQLITE_TEXT:
                 v.type = KORVA_TEXT;
-                v.data = sqlite3_column_text(s, col);
-                v.bytes = sqlite3_column_bytes(s, col);
+                v.data = sqlite3_value_text(value);
+                v.bytes = sqlite3_value_bytes(value);
                 break;
             case SQLITE_BLOB:
                 v.type = KORVA_BLOB;
-                v.data = sqlite3_column_blob(s, col);
-                v.bytes = sqlite3_column_bytes(s, col);
+                v.data = sqlite3_value_blob(value);
+                v.bytes = sqlite3_value_bytes(value);
                 break;
             default:
                 break;

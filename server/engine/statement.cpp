@@ -250,6 +250,13 @@ bool Statement::columnIsDate(int col) const
     return false;
 }
 
+bool Statement::valueIsDate(int col, sqlite3_value* value) const
+{
+    const auto c = static_cast<size_t>(col);
+    return (c < m_declaredDate.size() && m_declaredDate[c]) ||
+           sqlite3_value_subtype(value) == kDateSubtype;
+}
+
 int Statement::columnType(int col) const
 {
     if (!m_result || m_state != State::Rows)

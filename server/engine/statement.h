@@ -10,6 +10,7 @@
 #include <vector>
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace korva::server {
 
@@ -36,6 +37,8 @@ public:
     int columnCount() const;
     std::string columnName(int col) const;
     bool columnIsDate(int col) const; // declared DATE, or a date value in the current row
+    // The same for the current row's value of the column, already at hand.
+    bool valueIsDate(int col, sqlite3_value* value) const;
     int columnType(int col) const;    // SQLite's type of the current row's value
     Value column(int col) const;
     sqlite3_stmt* resultStatement() const { return m_result; }
