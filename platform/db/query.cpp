@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <system_error>
 
 namespace korva::db {
 
@@ -203,7 +202,7 @@ void Query::run(bool readRows)
                 try {
                     m_reader =
                         std::make_unique<RowReader>(db, m_cursor, columnCount, m_packetRecords);
-                } catch (const std::system_error&) {
+                } catch (...) {
                     // No thread to be had: the rows are read here, as without read-ahead.
                 }
             }

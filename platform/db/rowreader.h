@@ -37,7 +37,7 @@ public:
         Failed // after the rows read before the error; the message is in error()
     };
 
-    // Throws std::system_error when no thread can be started.
+    // Throws when no thread can be started.
     RowReader(korva_db* db, korva_stmt* st, int columns, int packetRows);
     ~RowReader(); // stops at the end of the packet being read and waits for the thread
     RowReader(const RowReader&) = delete;
