@@ -60,18 +60,9 @@ public:
     // As column(col) would type the value, without copying it.
     int columnType(int col) override
     {
-        switch (m_statement->columnType(col)) {
-        case SQLITE_INTEGER:
-            return m_statement->columnIsDate(col) ? KORVA_DATETIME : KORVA_INTEGER;
-        case SQLITE_FLOAT:
-            return m_statement->columnIsDate(col) ? KORVA_DATETIME : KORVA_NUMBER;
-        case SQLITE_TEXT:
-            return KORVA_TEXT;
-        case SQLITE_BLOB:
-            return KORVA_BLOB;
-        default:
-            return KORVA_NULL;
-        }
+        if (m_statement->columnType(col) == SQLITE_NULL)
+            return KORVA_NULL; // also before the first row and after the last
+        return typeOf(col, sqlite3_column_value(row(), col));
     }
     int64_t columnInt64(int col) override { return sqlite3_column_int64(row(), col); }
     double columnDouble(int col) override { return sqlite3_column_double(row(), col); }
@@ -106,33 +97,24 @@ public:
     void readRow(korva_value* values, int count) override
     {
         sqlite3_stmt* s = row();
-        if (!s)
-            return Cursor::readRow(values, count);
         for (int col = 0; col < count; ++col) {
             korva_value& v = values[col];
             v = korva_value{};
             sqlite3_value* value = sqlite3_column_value(s, col);
-            switch (sqlite3_value_type(value)) {
-            case SQLITE_INTEGER:
-                if (m_statement->valueIsDate(col, value)) {
-                    v.type = KORVA_DATETIME;
-                    v.number = sqlite3_value_double(value);
-                } else {
-                    v.type = KORVA_INTEGER;
-                    v.integer = sqlite3_value_int64(value);
-                }
+            v.type = typeOf(col, value);
+            switch (v.type) {
+            case KORVA_INTEGER:
+                v.integer = sqlite3_value_int64(value);
                 break;
-            case SQLITE_FLOAT:
-                v.type = m_statement->valueIsDate(col, value) ? KORVA_DATETIME : KORVA_NUMBER;
+            case KORVA_NUMBER:
+            case KORVA_DATETIME:
                 v.number = sqlite3_value_double(value);
                 break;
-            case SQLITE_TEXT:
-                v.type = KORVA_TEXT;
+            case KORVA_TEXT:
                 v.data = sqlite3_value_text(value);
                 v.bytes = sqlite3_value_bytes(value);
                 break;
-            case SQLITE_BLOB:
-                v.type = KORVA_BLOB;
+            case KORVA_BLOB:
                 v.data = sqlite3_value_blob(value);
                 v.bytes = sqlite3_value_bytes(value);
                 break;
@@ -144,6 +126,22 @@ public:
 
 private:
     sqlite3_stmt* row() const { return m_statement->resultStatement(); }
+
+    int typeOf(int col, sqlite3_value* value) const
+    {
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            return m_statement->valueIsDate(col, value) ? KORVA_DATETIME : KORVA_INTEGER;
+        case SQLITE_FLOAT:
+            return m_statement->valueIsDate(col, value) ? KORVA_DATETIME : KORVA_NUMBER;
+        case SQLITE_TEXT:
+            return KORVA_TEXT;
+        case SQLITE_BLOB:
+            return KORVA_BLOB;
+        default:
+            return KORVA_NULL;
+        }
+    }
 
     std::unique_ptr<Statement> m_statement;
     std::vector<std::string> m_texts; // texts of non-text values, per column

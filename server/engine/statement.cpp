@@ -245,7 +245,7 @@ bool Statement::columnIsDate(int col) const
         return true;
     if (m_state == State::Rows) {
         sqlite3_value* v = sqlite3_column_value(m_result, col);
-        return v && sqlite3_value_subtype(v) == kDateSubtype;
+        return v && valueIsDate(col, v);
     }
     return false;
 }
