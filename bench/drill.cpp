@@ -4,11 +4,12 @@
 // through the module's database layer (median of three runs after a warming one), then, in one
 // consistent read with the report's rows as the preview holds them, the composition of every
 // line read whole (composicaoDaLinha on "Data_Base", as the command line and the workbook read
-// it), and the largest line (by documents) opened as the preview opens it, in the composition
-// window: the time until its first rows are in the grid and until the last is in with the foot
-// sum checked (median of three). It prints both, the slowest line read whole, how many lines did
-// not add up (always 0 unless the data changed), peak memory, "first rows R" and last "ratio R":
-// the window's first rows and its last row of the largest line over the query's time.
+// it), and two lines opened as the preview opens them, in the composition window: the largest
+// (by documents) and the slowest of the others read whole, each until its first rows are in the grid and
+// until the last is in with the foot sum checked (median of three). It prints them, how many
+// lines did not add up (always 0 unless the data changed), peak memory, "first rows R" (the
+// largest line's first rows over the query's time) and last "ratio R": the later of the two
+// lines' last rows over the query's time.
 #include "commands.h"
 
 #include "balance_sheet_composition.h"
@@ -85,6 +86,35 @@ WindowTime openInWindow(const balance_sheet::BalanceSheetParameters& p,
     return t;
 }
 
+// The medians of a line's openings; an opening that did not show every document adding up to
+// the line counts as a mismatch.
+struct Opened
+{
+    double firstRows = 0;
+    double lastRow = 0;
+};
+
+Opened opened(const std::vector<WindowTime>& times, const LineTime& line, int& mismatched)
+{
+    std::vector<double> firstRows, lastRow;
+    for (const WindowTime& w : times) {
+        firstRows.push_back(w.firstRows);
+        lastRow.push_back(w.lastRow);
+        mismatched += w.addsUp && w.documents == line.documents ? 0 : 1;
+    }
+    return {median(firstRows), median(lastRow)};
+}
+
+void printOpened(const char* caption, const LineTime& line, const Opened& o, int firstDocuments)
+{
+    std::printf("%-26s %s, %lld documents\n", caption, qUtf8Printable(line.key),
+                static_cast<long long>(line.documents));
+    std::printf("  window, first rows       %.3f s  (%d documents)\n", o.firstRows,
+                firstDocuments);
+    std::printf("  window, last row in      %.3f s  (median of 3)\n", o.lastRow);
+    printLine("  read whole", line);
+}
+
 } // namespace
 
 int runDrill(const QStringList& arguments)
@@ -119,7 +149,9 @@ int runDrill(const QStringList& arguments)
         int mismatched = 0;
         double total = 0;
         std::vector<LineTime>::const_iterator largest;
-        std::vector<WindowTime> windowTimes;
+        std::vector<LineTime>::const_iterator slowest;
+        std::vector<WindowTime> largestTimes;
+        std::vector<WindowTime> slowestTimes;
         {
             bs::LeituraConsistente read;
             const bs::BalanceSheetRows rows = bs::runBalanceSheetQuery(p);
@@ -135,10 +167,19 @@ int runDrill(const QStringList& arguments)
             largest = std::max_element(
                 lines.begin(), lines.end(),
                 [](const LineTime& a, const LineTime& b) { return a.documents < b.documents; });
-            if (largest != lines.end())
-                for (int i = 0; i < 3; ++i)
-                    windowTimes.push_back(openInWindow(
-                        p, rows, bs::chaveDaLinha(rows, int(largest - lines.begin()))));
+            slowest = std::max_element(
+                lines.begin(), lines.end(), [&](const LineTime& a, const LineTime& b) {
+                    // The largest line is opened anyway: the next to watch is the slowest of
+                    // the others.
+                    return (&a == &*largest ? -1 : a.seconds) < (&b == &*largest ? -1 : b.seconds);
+                });
+            for (int i = 0; largest != lines.end() && i < 3; ++i) {
+                largestTimes.push_back(openInWindow(
+                    p, rows, bs::chaveDaLinha(rows, int(largest - lines.begin()))));
+                if (slowest != largest)
+                    slowestTimes.push_back(openInWindow(
+                        p, rows, bs::chaveDaLinha(rows, int(slowest - lines.begin()))));
+            }
         }
         database.close();
         if (lines.empty()) {
@@ -146,32 +187,20 @@ int runDrill(const QStringList& arguments)
             korva_close(db);
             return 1;
         }
-        std::vector<double> firstRows, lastRow;
-        for (const WindowTime& w : windowTimes) {
-            firstRows.push_back(w.firstRows);
-            lastRow.push_back(w.lastRow);
-            mismatched += w.addsUp && w.documents == largest->documents ? 0 : 1;
-        }
-        const double first = median(firstRows);
-        const double whole = median(lastRow);
-        const auto slowest =
-            std::max_element(lines.begin(), lines.end(), [](const LineTime& a, const LineTime& b) {
-                return a.seconds < b.seconds;
-            });
+        const Opened largestOpened = opened(largestTimes, *largest, mismatched);
+        const Opened slowestOpened =
+            slowest == largest ? largestOpened : opened(slowestTimes, *slowest, mismatched);
         std::printf("balance sheet lines        %lld\n", static_cast<long long>(lines.size()));
         std::printf("query (median of 3)        %.3f s\n", query);
-        std::printf("largest line               %s, %lld documents\n", qUtf8Printable(largest->key),
-                    static_cast<long long>(largest->documents));
-        std::printf("  window, first rows       %.3f s  (%d documents)\n", first,
-                    windowTimes.front().firstDocuments);
-        std::printf("  window, last row in      %.3f s  (median of 3)\n", whole);
-        printLine("  read whole", *largest);
-        printLine("slowest line, read whole", *slowest);
+        printOpened("largest line", *largest, largestOpened, largestTimes.front().firstDocuments);
+        if (slowest != largest)
+            printOpened("slowest other line", *slowest, slowestOpened,
+                        slowestTimes.front().firstDocuments);
         std::printf("every line, one by one     %.3f s\n", total);
         std::printf("lines not adding up        %d\n", mismatched);
         std::printf("peak memory                %.1f MB\n", peakMemoryBytes() / (1024.0 * 1024.0));
-        std::printf("first rows %.3f\n", first / query);
-        std::printf("ratio %.2f\n", whole / query);
+        std::printf("first rows %.3f\n", largestOpened.firstRows / query);
+        std::printf("ratio %.2f\n", std::max(largestOpened.lastRow, slowestOpened.lastRow) / query);
         status = mismatched ? 1 : 0;
 
     } catch (const std::exception& e) {

@@ -116,40 +116,40 @@ having round(sum(round(nvl(v.quantidade * v.custo_medio, 0), 6)), 2)
 )SQL";
 
 // Branch 5, after the advance titles and their movements: each advance not yet consumed by
-// the base date with its value, and each offset or refund that counts against it.
+// the base date with its value, and each offset or refund that counts against it. What an
+// advance consumed is summed once per advance and joined back to its movements, which are
+// read once (a named subquery read twice): summed over windows, the movements were sorted
+// twice, a fifth of the statement's time.
 constexpr const char* kAdiantamentoFornecedoresHead = R"SQL(,
-movimentos as (
-select m.fonte, m.sequencial_titulo_pagar, m.valor_adiantamento, m.compensado, m.ressarcido,
-       m.data_documento,
-       row_number() over (partition by m.sequencial_titulo_pagar, m.valor_adiantamento
-                          order by m.data_documento) n,
-       sum(case when m.data_documento <= :DATA_BASE then nvl(m.compensado, 0) else 0 end)
-         over (partition by m.sequencial_titulo_pagar, m.valor_adiantamento) compensado_total,
-       sum(case when m.data_documento <= :DATA_BASE then nvl(m.ressarcido, 0) else 0 end)
-         over (partition by m.sequencial_titulo_pagar, m.valor_adiantamento) ressarcido_total
-  from ()SQL";
+movimentos as ()SQL";
 
 constexpr const char* kAdiantamentoFornecedoresTail = R"SQL(
-       ) m),
+),
+consumidos as (
+select m.sequencial_titulo_pagar, m.valor_adiantamento,
+       sum(case when m.data_documento <= :DATA_BASE then nvl(m.compensado, 0) else 0 end)
+       + sum(case when m.data_documento <= :DATA_BASE then nvl(m.ressarcido, 0) else 0 end) consumido
+  from movimentos m
+ group by m.sequencial_titulo_pagar, m.valor_adiantamento),
 mantidos as (
-select * from movimentos
- where compensado_total + ressarcido_total < valor_adiantamento)
+select * from consumidos where consumido < valor_adiantamento)
 select k.sequencial_titulo_pagar documento, tp.data_baixa data, f.nome descricao,
        'ADIANTAMENTO' movimento, tp.numero_titulo, k.valor_adiantamento,
        null compensado, null ressarcido, k.valor_adiantamento contribuicao
   from mantidos k
   join korva_fin.titulo_pagar tp on tp.sequencial_titulo_pagar = k.sequencial_titulo_pagar
   join korva_mat.fornecedor f on f.codigo_fornecedor = tp.codigo_fornecedor
- where k.n = 1
 union all
-select k.sequencial_titulo_pagar, k.data_documento, f.nome, k.fonte, tp.numero_titulo,
-       null, k.compensado, k.ressarcido,
-       -(nvl(k.compensado, 0) + nvl(k.ressarcido, 0))
-  from mantidos k
-  join korva_fin.titulo_pagar tp on tp.sequencial_titulo_pagar = k.sequencial_titulo_pagar
+select m.sequencial_titulo_pagar, m.data_documento, f.nome, m.fonte, tp.numero_titulo,
+       null, m.compensado, m.ressarcido,
+       -(nvl(m.compensado, 0) + nvl(m.ressarcido, 0))
+  from movimentos m
+  join mantidos k on k.sequencial_titulo_pagar = m.sequencial_titulo_pagar
+                 and k.valor_adiantamento = m.valor_adiantamento
+  join korva_fin.titulo_pagar tp on tp.sequencial_titulo_pagar = m.sequencial_titulo_pagar
   join korva_mat.fornecedor f on f.codigo_fornecedor = tp.codigo_fornecedor
- where k.data_documento <= :DATA_BASE
-   and nvl(k.compensado, 0) + nvl(k.ressarcido, 0) <> 0
+ where m.data_documento <= :DATA_BASE
+   and nvl(m.compensado, 0) + nvl(m.ressarcido, 0) <> 0
 )SQL";
 
 // Branch 6: the open receivables of origin 'D' on one ledger account, return-note titles left
