@@ -118,8 +118,8 @@ having round(sum(round(nvl(v.quantidade * v.custo_medio, 0), 6)), 2)
 // Branch 5, after the advance titles and their movements: each advance not yet consumed by
 // the base date with its value, and each offset or refund that counts against it. What an
 // advance consumed is summed once per advance and joined back to its movements, which are
-// read once (a named subquery read twice): summed over windows, the movements were sorted
-// twice, a fifth of the statement's time.
+// read once (a named subquery read twice): summed over windows of each advance's movements,
+// the statement takes a fifth longer.
 constexpr const char* kAdiantamentoFornecedoresHead = R"SQL(,
 movimentos as ()SQL";
 
