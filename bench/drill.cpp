@@ -5,9 +5,9 @@
 // consistent read with the report's rows as the preview holds them, the composition of every
 // line read whole (composicaoDaLinha on "Data_Base", as the command line and the workbook read
 // it), and two lines opened as the preview opens them, in the composition window: the largest
-// (by documents) and the slowest of the others read whole, each until its first rows are in the grid and
-// until the last is in with the foot sum checked (median of three). It prints them, how many
-// lines did not add up (always 0 unless the data changed), peak memory, "first rows R" (the
+// (by documents) and the slowest of the others read whole, each until its first rows are in the
+// grid and until the last is in with the foot sum checked (median of three). It prints them, how
+// many lines did not add up (always 0 unless the data changed), peak memory, "first rows R" (the
 // largest line's first rows over the query's time) and last "ratio R": the later of the two
 // lines' last rows over the query's time.
 #include "commands.h"
@@ -109,8 +109,7 @@ void printOpened(const char* caption, const LineTime& line, const Opened& o, int
 {
     std::printf("%-26s %s, %lld documents\n", caption, qUtf8Printable(line.key),
                 static_cast<long long>(line.documents));
-    std::printf("  window, first rows       %.3f s  (%d documents)\n", o.firstRows,
-                firstDocuments);
+    std::printf("  window, first rows       %.3f s  (%d documents)\n", o.firstRows, firstDocuments);
     std::printf("  window, last row in      %.3f s  (median of 3)\n", o.lastRow);
     printLine("  read whole", line);
 }
@@ -174,8 +173,8 @@ int runDrill(const QStringList& arguments)
                     return (&a == &*largest ? -1 : a.seconds) < (&b == &*largest ? -1 : b.seconds);
                 });
             for (int i = 0; largest != lines.end() && i < 3; ++i) {
-                largestTimes.push_back(openInWindow(
-                    p, rows, bs::chaveDaLinha(rows, int(largest - lines.begin()))));
+                largestTimes.push_back(
+                    openInWindow(p, rows, bs::chaveDaLinha(rows, int(largest - lines.begin()))));
                 if (slowest != largest)
                     slowestTimes.push_back(openInWindow(
                         p, rows, bs::chaveDaLinha(rows, int(slowest - lines.begin()))));
